@@ -1,0 +1,64 @@
+#include "analysis/route.h"
+
+#include "base/text_encoding.h"
+
+namespace percorso {
+
+namespace {
+
+constexpr uint8_t kSlowdownEnd = 2;
+constexpr uint8_t kSlowdownStart = 3;
+constexpr uint8_t kSlowdownWarning = 4;
+constexpr int32_t kSpeedUnitKmh = 5;
+constexpr int32_t kLevelPendenza = 100;
+// The warning point stands 1200 m, 24 cells, before the start.
+constexpr int32_t kWarningCells = 24;
+
+int32_t CellPosition(int32_t cell) { return (cell - 1) * Route::kMetresPerCell; }
+
+bool HoldsNumbers(const LineRecord& r) {
+  return r.tipo != 0 || r.inizio != 0 || r.fine != 0 || r.posizione != 0 || r.orario != 0;
+}
+
+}  // namespace
+
+Route ReadRoute(const LineTable& table, std::span<const TrackCell> cells) {
+  Route route;
+  route.cells = static_cast<int32_t>(cells.size());
+  route.limit_kmh.resize(cells.size());
+  route.gradient.resize(cells.size());
+  for (size_t c = 0; c < cells.size(); ++c) {
+    route.limit_kmh[c] = cells[c].velocita * kSpeedUnitKmh;
+    route.gradient[c] = int32_t{cells[c].pendenza} - kLevelPendenza;
+  }
+  const int32_t n = route.cells;
+  for (int32_t c = 0; c < n; ++c) {
+    if (cells[c].tipo != kSlowdownStart) continue;
+    RouteSlowdown s;
+    s.start_cell = c;
+    s.speed_kmh = cells[c].dato1;
+    s.start_m = CellPosition(c);
+    s.end_m = s.start_m;
+    for (int32_t e = c + 1; e < n; ++e) {
+      if (cells[e].tipo == kSlowdownEnd && cells[e].dato1 == cells[c].dato1) {
+        s.end_m = CellPosition(e);
+        break;
+      }
+    }
+    const int32_t w = c - kWarningCells;
+    if (w >= 0 && cells[w].tipo == kSlowdownWarning && cells[w].dato1 == cells[c].dato1) {
+      s.warning_m = CellPosition(w);
+    }
+    route.slowdowns.push_back(s);
+  }
+  for (int k = 1; k < kFirstBoardSlot; ++k) {
+    const LineRecord& r = table.slot[k];
+    if (!HoldsNumbers(r)) break;
+    route.stations.push_back({k, Cp1252ToUtf8(r.nome), r.posizione, r.orario});
+  }
+  route.cars = table.slot[kTrainFiguresSlot].posizione;
+  route.braked_percentage = table.slot[kTrainFiguresSlot].inizio;
+  return route;
+}
+
+}  // namespace percorso
