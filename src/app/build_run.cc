@@ -85,6 +85,10 @@ int RunBuild(const std::filesystem::path& dir, std::ostream& out, std::ostream& 
       err << "percorso: nothing was compiled: the load stopped before the line length was read"
           << std::endl;
       break;
+    case CompileVerdict::kRowsLost:
+      err << "percorso: nothing was compiled: a text holds rows the load would not read"
+          << std::endl;
+      break;
     case CompileVerdict::kCompiled:
       break;
   }

@@ -120,6 +120,10 @@ Compilation CompileScenario(const SourceText& linea, const SourceText& treno,
     c.verdict = CompileVerdict::kNoGrid;
     return c;
   }
+  if (err::WritesNothing(c.errors.numero)) {
+    c.verdict = CompileVerdict::kRowsLost;
+    return c;
+  }
   const size_t before_pass = c.errors.log.size();
   ProtectionPass(c.grid, c.errors);
   NameThePlacingRows(placed, linea, treno, c.errors, before_pass);

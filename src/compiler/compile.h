@@ -43,6 +43,8 @@ struct CompileSettings {
 enum class CompileVerdict {
   kCompiled,      // the files' bytes are ready (whatever the error number says)
   kNoGrid,        // the load stopped before the line length sized the grid: nothing to write
+  kRowsLost,      // a text holds rows the load would lose in silence (errors 104, 105):
+                  // nothing to write
   kReserved1250,  // a reserved place (slot 85 valore1 / cell 1 dato1) was already taken
   kReserved1251,  // a reserved place (slot 85 orario / cell 1 dato2) was already taken
 };

@@ -94,6 +94,9 @@ std::string ReadFailure::Message() const {
     case ReadFailureKind::kTextTooLong:
       return "text field of " + std::to_string(length) + " bytes is longer than " +
              std::to_string(kMaxTextField) + " bytes";
+    case ReadFailureKind::kUnclosedQuote:
+      return "the double quote that opens this field is never closed: it would take in the "
+             "rest of the text";
   }
   return "read failure";
 }
@@ -152,17 +155,33 @@ std::optional<ReadFailure> FieldReader::ReadText(TextField* out) {
   out->column = column();
   const size_t n = s_.size();
   std::string_view text;
-  if (pos_ < n && s_[pos_] == '"') {
+  out->quoted = pos_ < n && s_[pos_] == '"';
+  out->after_quote = {};
+  out->after_quote_line = 0;
+  out->after_quote_column = 0;
+  if (out->quoted) {
     const size_t open = pos_ + 1;
     const void* q = std::memchr(s_.data() + open, '"', n - open);
-    const size_t close = q ? static_cast<size_t>(static_cast<const char*>(q) - s_.data()) : n;
+    if (q == nullptr) {
+      ReadFailure f;
+      f.kind = ReadFailureKind::kUnclosedQuote;
+      f.line = out->line;
+      f.column = out->column;
+      return f;
+    }
+    const size_t close = static_cast<size_t>(static_cast<const char*>(q) - s_.data());
     text = s_.substr(open, close - open);
     AdvanceCountingLines(close);
-    if (close < n) {
-      ++pos_;  // the closing quote; what follows it up to the field's end is ignored
-      while (pos_ < n && (ClassOf(s_[pos_]) & (kComma | kLineEnd)) == 0) ++pos_;
-      ConsumeFieldEnd();
-    }
+    ++pos_;  // the closing quote; what follows it up to the field's end is ignored
+    SkipBlanks();
+    const size_t rest = pos_;
+    out->after_quote_line = line_;
+    out->after_quote_column = column();
+    while (pos_ < n && (ClassOf(s_[pos_]) & (kComma | kLineEnd)) == 0) ++pos_;
+    size_t rest_end = pos_;
+    while (rest_end > rest && ClassOf(s_[rest_end - 1]) == kBlank) --rest_end;
+    out->after_quote = s_.substr(rest, rest_end - rest);
+    ConsumeFieldEnd();
   } else {
     const size_t start = pos_;
     while (pos_ < n && (ClassOf(s_[pos_]) & (kComma | kLineEnd)) == 0) ++pos_;
@@ -192,6 +211,13 @@ std::optional<ReadFailure> FieldReader::ReadNumber(NumberWidth width, NumberFiel
   while (pos_ < n && ClassOf(s_[pos_]) == 0) ++pos_;
   std::string_view field = s_.substr(start, pos_ - start);
   out->text = field;
+  out->whole = field;
+  if (out->first_on_line) {
+    size_t end = pos_;
+    while (end < n && (ClassOf(s_[end]) & (kComma | kLineEnd)) == 0) ++end;
+    while (end > pos_ && ClassOf(s_[end - 1]) == kBlank) --end;
+    out->whole = s_.substr(start, end - start);
+  }
   SkipBlanks();
   const size_t after_blanks = pos_;
   ConsumeFieldEnd();

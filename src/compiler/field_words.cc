@@ -95,4 +95,10 @@ std::string Quoted(std::string_view s) {
   return out;
 }
 
+std::string_view Trimmed(std::string_view s) {
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
 }  // namespace percorso

@@ -20,6 +20,9 @@ std::string RowInWords(std::string_view row);
 // with "..." so that a runaway token does not flood the message.
 std::string Quoted(std::string_view s);
 
+// A field without the blanks (spaces and tabs) around it.
+std::string_view Trimmed(std::string_view s);
+
 // Whether the field holds a position in metres along the line.
 bool IsPositionField(std::string_view field);
 

@@ -118,6 +118,23 @@ inline constexpr std::string_view kCodici = "[codici]";
 inline constexpr std::string_view kFine = "[fine]";
 }  // namespace header
 
+// Whether a token holds a keyword of each part of the texts, matched as the loader matches
+// them but with case ignored throughout: to tell an author where a row belongs, and
+// whether a field the load does not read as a row was written as one.
+inline bool HoldsGeneralKeyword(const Folded& f) {
+  return (f.Has("lunghezza") && f.Has("percorso")) || f.Has("progressiva") || f.Has("sfondo") ||
+         (f.Has("ripetizione") && f.Has("segnali"));
+}
+inline bool HoldsLineBodyKeyword(const Folded& f) {
+  return f.Has("pendenza") || f.Has("curva") || f.Has("montagna") || f.Has("indicatori_v") ||
+         (f.Has("cartello") && f.Has("indicat"));
+}
+inline bool HoldsTrainKeyword(const Folded& f) {
+  return (f.Has("frenata") && f.Has("massa")) || f.Has("vetture") || f.Has("velocit") ||
+         f.Has("aderenza") || f.Has("orologio") || f.Has("sabbia") || f.Has("segnale") ||
+         f.Has("rallentamento") || f.Has("abbattimento") || f.Has("stazione");
+}
+
 // The seven words of the general section that match only as written, in lower case.
 inline bool HasExact(std::string_view token, std::string_view word) {
   return token.find(word) != std::string_view::npos;

@@ -97,6 +97,7 @@ Flow LineRows::LoadChainage(const TextField& tok, int slot) {
   static constexpr const char* kWords[] = {"tre", "due", "uno"};
   chainage_rows_[slot - kChainageSlotTre] = {
       true, v[0].value, v[1].value, v[2].value, AtField(tok), kWords[slot - kChainageSlotTre]};
+  if (load_.watch) load_.watch->NoteChainageRow(tok, slot - kChainageSlotTre, v[0]);
   return Flow::kGo;
 }
 

@@ -147,7 +147,10 @@ Flow LoadContext::RecordRejection(const char* row, const NumberField& first, con
 
 bool LoadContext::ReadToken(TextField* tok) {
   if (std::optional<ReadFailure> f = reader->ReadText(tok)) {
-    FailNotLoaded({f->line, f->column}, "keyword field: " + f->Message());
+    if (f->kind == ReadFailureKind::kUnclosedQuote)
+      Fail(err::kUnclosedQuote, std::nullopt, {f->line, f->column}, "keyword field: " + f->Message());
+    else
+      FailNotLoaded({f->line, f->column}, "keyword field: " + f->Message());
     return false;
   }
   if (watch) watch->WatchToken(*tok);
@@ -165,10 +168,14 @@ bool LoadContext::ReadOne(const char* row, const FieldShape& shape, NumberField*
 
 bool LoadContext::ReadName(const char* row, const char* name, TextField* out) {
   if (std::optional<ReadFailure> f = reader->ReadText(out)) {
-    FailNotLoaded(*f, row, name);
+    if (f->kind == ReadFailureKind::kUnclosedQuote)
+      Fail(err::kUnclosedQuote, std::nullopt, {f->line, f->column},
+           FieldInWords(row, name) + ": " + f->Message());
+    else
+      FailNotLoaded(*f, row, name);
     return false;
   }
-  if (watch) watch->WatchText(*out);
+  if (watch) watch->WatchText(*out, name);
   return true;
 }
 

@@ -11,9 +11,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "compiler/chainage.h"
 #include "compiler/field_reader.h"
+#include "compiler/field_words.h"
 #include "compiler/keywords.h"
 #include "compiler/loader_parts.h"
 #include "compiler/plan_geometry.h"
@@ -48,6 +51,17 @@ void LoadContext::EndFill(int64_t cursor, uint8_t value, uint8_t TrackCell::*fie
 
 namespace {
 
+// The rows written before a text's "[generale]" header, which the load skips: fields
+// that begin a line and hold a keyword of the text (comments aside), and the first header
+// of any kind, to name a misspelt one.
+struct SkippedRows {
+  int rows = 0;
+  TextField first;
+  TextField header;
+
+  void Note(const TextField& tok, bool train);
+};
+
 // The phases of one load, over the row readers.
 class Loader {
  public:
@@ -68,6 +82,7 @@ class Loader {
   Flow ReadGeneralSection();
   Flow ReadBody(bool train);
   Flow SkipTrainPreamble();
+  Flow RefuseSkippedRows(const SkippedRows& skipped, const TextField* generale);
 
   LoadContext load_;
   LineRows line_rows_;
@@ -107,6 +122,7 @@ void Loader::Load() {
                         "the general section has no line length row (\"lunghezza percorso\")");
     return;
   }
+  if (watch) watch->CheckChainageOrder();
   OrderChainages(t);
   if (load_.with_plan) StartPlan(st.plan);
 
@@ -137,17 +153,20 @@ void Loader::Load() {
   line_rows_.CheckChainage();
 }
 
-// Every field before the first one holding "[generale]" is skipped.
+// Every field before the first one holding "[generale]" is skipped. Rows written there
+// would be lost in silence: they stop the load (error 104).
 Flow Loader::FindGenerale() {
   FieldReader& reader = *load_.reader;
   TextField tok;
+  SkippedRows skipped;
   for (;;) {
     if (reader.AtEnd()) {
       return load_.Fail(err::kNoGenerale, std::nullopt, {reader.line(), reader.column()},
                         "the line description has no \"[generale]\" header");
     }
     if (!load_.ReadToken(&tok)) return Flow::kStop;
-    if (Folded(tok.text).Has("[generale]")) return Flow::kGo;
+    if (Folded(tok.text).Has(kGeneraleHeader)) return RefuseSkippedRows(skipped, &tok);
+    skipped.Note(tok, false);
   }
 }
 
@@ -202,15 +221,53 @@ Flow Loader::ReadBody(bool train) {
 }
 
 // Every field up to and including the first one holding "[generale]" is skipped; a
-// text without it has no rows.
+// text without it has no rows. Rows written there would be lost in silence: they stop
+// the load (error 104).
 Flow Loader::SkipTrainPreamble() {
   TextField tok;
+  SkippedRows skipped;
   while (!load_.reader->AtEnd()) {
     if (!load_.ReadToken(&tok)) return Flow::kStop;
-    if (Folded(tok.text).Has("[generale]")) return Flow::kGo;
+    if (Folded(tok.text).Has(kGeneraleHeader)) return RefuseSkippedRows(skipped, &tok);
+    skipped.Note(tok, true);
   }
+  if (skipped.rows > 0) return RefuseSkippedRows(skipped, nullptr);
   if (load_.watch) load_.watch->WarnNoOpeningHeader();
   return Flow::kGo;
+}
+
+void SkippedRows::Note(const TextField& tok, bool train) {
+  // A header before any row is the "[generale]" misspelt, e.g. "[GENERAL]".
+  if (rows == 0 && header.text.empty() && IsSectionHeader(tok.text)) header = tok;
+  if (!tok.first_on_line || IsComment(tok.text)) return;
+  const Folded f(tok.text);
+  if (train ? !HoldsTrainKeyword(f) : !(HoldsGeneralKeyword(f) || HoldsLineBodyKeyword(f)))
+    return;
+  if (rows == 0) first = tok;
+  ++rows;
+}
+
+// `generale` is the header found after the skipped rows, or nullptr when the text has none.
+Flow Loader::RefuseSkippedRows(const SkippedRows& skipped, const TextField* generale) {
+  if (skipped.rows == 0) return Flow::kGo;
+  const std::string count = std::to_string(skipped.rows);
+  const bool one = skipped.rows == 1;
+  std::string detail;
+  if (generale != nullptr) {
+    detail = count + (one ? " row stands" : " rows stand") +
+             " before the \"[generale]\" header of line " + std::to_string(generale->line) +
+             " (the first is here), so nothing is written; move " + (one ? "it" : "them") +
+             " after the header";
+  } else {
+    detail = "the train data has no \"[generale]\" header";
+    if (!skipped.header.text.empty())
+      detail += " (its first header is " + Quoted(Trimmed(skipped.header.text)) + ")";
+    detail += ", so none of its " + count + (one ? " row" : " rows") +
+              " (the first is here) is read and nothing is written; write \"[generale]\" on a "
+              "line before them";
+  }
+  return load_.Fail(err::kRowsBeforeGenerale, std::nullopt, AtField(skipped.first),
+                    std::move(detail));
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ constexpr FieldSchema kLunghezza[] = {
     {"lunghezza", kNum, W::kInt32, "m", "line length; the grid runs 7000 m beyond it; at most 1000000 (error 1)"},
 };
 constexpr FieldSchema kProgressiva[] = {
-    {"inizio", kNum, W::kInt32, "m", "start of the span the chainage reference covers, a multiple of 50 (error 2)"},
-    {"fine", kNum, W::kInt32, "m", "end of the span, a multiple of 50 (error 2)"},
-    {"valore", kNum, W::kInt32, "", "a value stored with the reference for the simulator"},
+    {"inizio", kNum, W::kInt32, "m", "start of the span the chainage reference covers (metres along the line, not a kilometre post), a multiple of 50 (error 2); the references are put in order by decreasing start, and two sharing the largest start clear all three"},
+    {"fine", kNum, W::kInt32, "m", "end of the span, a multiple of 50 (error 2); when the starts add up to 0 the references are put in order by their ends"},
+    {"valore", kNum, W::kInt32, "", "a code stored with the reference for the simulator (not a kilometre post); 1 adds 100 m to the end"},
 };
 constexpr std::string_view kProgressivaTre[] = {"progressiva", "tre"};
 constexpr std::string_view kProgressivaDue[] = {"progressiva", "due"};
@@ -159,9 +159,9 @@ constexpr Section B = Section::kBody;
 // In the order the loader tests the keywords.
 const RowSchema kRows[] = {
     {L, G, keyword::kLunghezzaPercorso, kLunghezzaWords, false, RowRole::kPlain, kLunghezza, "the line length, from which the cell grid is sized (required)"},
-    {L, G, keyword::kProgressivaTre, kProgressivaTre, true, RowRole::kPlain, kProgressiva, "the third chainage reference"},
-    {L, G, keyword::kProgressivaDue, kProgressivaDue, true, RowRole::kPlain, kProgressiva, "the second chainage reference"},
-    {L, G, keyword::kProgressivaUno, kProgressivaUno, true, RowRole::kPlain, kProgressiva, "the first chainage reference"},
+    {L, G, keyword::kProgressivaTre, kProgressivaTre, true, RowRole::kPlain, kProgressiva, "the third chainage reference: a span of the line and a code for the simulator, put in order with the other two by decreasing start (by end when the starts add up to 0), so decompile may give it back under another word"},
+    {L, G, keyword::kProgressivaDue, kProgressivaDue, true, RowRole::kPlain, kProgressiva, "the second chainage reference: a span of the line and a code for the simulator, put in order with the other two by decreasing start (by end when the starts add up to 0), so decompile may give it back under another word"},
+    {L, G, keyword::kProgressivaUno, kProgressivaUno, true, RowRole::kPlain, kProgressiva, "the first chainage reference: a span of the line and a code for the simulator, put in order with the other two by decreasing start (by end when the starts add up to 0), so decompile may give it back under another word"},
     {L, G, keyword::kSfondoUno, kSfondoUno, true, RowRole::kPlain, kSfondo, "background setting one"},
     {L, G, keyword::kSfondoDue, kSfondoDue, true, RowRole::kPlain, kSfondo, "background setting two"},
     {L, G, keyword::kSfondoTre, kSfondoTre, true, RowRole::kPlain, kSfondo, "background setting three"},

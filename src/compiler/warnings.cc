@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <vector>
 #include <utility>
 
 #include "base/rounding.h"
+#include "base/text_display.h"
 #include "compiler/field_words.h"
 #include "compiler/keywords.h"
 #include "model/cell_grid.h"
@@ -15,12 +17,6 @@
 namespace percorso {
 
 namespace {
-
-std::string_view Trimmed(std::string_view s) {
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 std::string Metres(int64_t p) { return std::to_string(p) + " m"; }
 
@@ -63,25 +59,84 @@ bool LooksLikeThousands(const NumberField& first, const NumberField& group) {
   return after == ' ' && group.column == first.column + static_cast<int>(first.text.size()) + 1;
 }
 
+// "hours (field 14)", "minutes", ...: the fields of a clock time.
+bool IsTimeField(std::string_view field) {
+  return field.starts_with("hours") || field.starts_with("minutes") ||
+         field.starts_with("seconds");
+}
+
+// How a time typed with colons ("6:39", "6:12:00") is written as the row's three fields.
+std::string TimeAsFields(std::string_view typed) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t colon; (colon = typed.find(':', start)) != std::string_view::npos; start = colon + 1)
+    parts.push_back(typed.substr(start, colon - start));
+  parts.push_back(typed.substr(start));
+  constexpr std::string_view kExample = "6, 39, 0";
+  if (parts.size() > 3) return std::string(kExample);
+  std::string out;
+  for (size_t i = 0; i < 3; ++i) {
+    std::string_view p = i < parts.size() ? parts[i] : "0";
+    if (!IsDigits(p) || p.size() > 2) return std::string(kExample);
+    while (p.size() > 1 && p[0] == '0') p.remove_prefix(1);
+    out += (i > 0 ? ", " : "") + std::string(p);
+  }
+  return out;
+}
+
+// Where byte `offset` of a field's text stands in the text: the field starts at
+// `line`:`column` (its opening quote, for a quoted field); line ends inside a quoted
+// field count as in the reader.
+struct Place {
+  int line = 0;
+  int column = 0;
+};
+Place PlaceInField(const TextField& f, size_t offset) {
+  Place at{f.line, f.column + (f.quoted ? 1 : 0)};
+  for (size_t i = 0; i < offset && i < f.text.size(); ++i) {
+    const char c = f.text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < f.text.size() && f.text[i + 1] == '\n') ++i;
+      ++at.line;
+      at.column = 1;
+    } else {
+      ++at.column;
+    }
+  }
+  return at;
+}
+
+// The lines of a quoted field after its first, one view each (the last one ends at the
+// closing quote).
+std::vector<std::string_view> LinesTakenIn(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t i = text.find_first_of("\r\n");
+  while (i != std::string_view::npos) {
+    i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+    const size_t end = text.find_first_of("\r\n", i);
+    lines.push_back(text.substr(i, end == std::string_view::npos ? end : end - i));
+    i = end;
+  }
+  return lines;
+}
+
+// A byte that is a control character, other than the line ends (said of a quoted field
+// on their own).
+bool IsStoredControl(char c) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  return (b < 0x20 && c != '\r' && c != '\n') || b == 0x7F;
+}
+
+std::string ControlName(char c) {
+  if (c == '\t') return "a tab";
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+  return std::string("the control character ") + hex;
+}
+
 std::string Clock(int64_t seconds) {
   auto two = [](int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
   return std::to_string(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
-}
-
-// The keywords of each part of the texts, matched as the loader matches them but with
-// case ignored throughout: only to tell an author where a row he wrote belongs.
-bool GeneralWord(const Folded& f) {
-  return (f.Has("lunghezza") && f.Has("percorso")) || f.Has("progressiva") || f.Has("sfondo") ||
-         (f.Has("ripetizione") && f.Has("segnali"));
-}
-bool LineBodyWord(const Folded& f) {
-  return f.Has("pendenza") || f.Has("curva") || f.Has("montagna") || f.Has("indicatori_v") ||
-         (f.Has("cartello") && f.Has("indicat"));
-}
-bool TrainWord(const Folded& f) {
-  return (f.Has("frenata") && f.Has("massa")) || f.Has("vetture") || f.Has("velocit") ||
-         f.Has("aderenza") || f.Has("orologio") || f.Has("sabbia") || f.Has("segnale") ||
-         f.Has("rallentamento") || f.Has("abbattimento") || f.Has("stazione");
 }
 
 // The keywords an author writes in each part of the texts, as the built-in texts spell them.
@@ -345,6 +400,105 @@ void WarningWatch::SayPendingRowNote(const TextField* first_field) {
   Add(WarningKind::kMissingComma, keyword_.line, keyword_.column + offset, message);
 }
 
+bool WarningWatch::CheckSwallowedRow(std::string_view text, int line, int column,
+                                     std::string_view field) {
+  const std::string_view word = Trimmed(text);
+  if (word.empty() || IsComment(word)) return false;
+  const Folded f(word);
+  const bool own = phase_ == Phase::kGeneral         ? HoldsGeneralKeyword(f)
+                   : text_ == WarningText::kTrain    ? HoldsTrainKeyword(f)
+                                                     : HoldsLineBodyKeyword(f);
+  if (!own) return false;
+  const std::string row(RowName().empty() ? Trimmed(keyword_.text) : RowName());
+  Add(WarningKind::kRowSpansLines, line, column,
+      "the row " + Quoted(word) + " of line " + std::to_string(line) +
+          " is not read: the \"" + row + "\" row of line " + std::to_string(keyword_.line) +
+          " has too few fields on its own line and takes " + Quoted(word) + " as its " +
+          std::string(field) + ", and the rest of line " + std::to_string(line) +
+          " is read as further keywords");
+  row_warned_ = true;
+  return true;
+}
+
+void WarningWatch::CheckQuoted(const TextField& f) {
+  const std::vector<std::string_view> lines = LinesTakenIn(f.text);
+  if (!lines.empty()) {
+    int rows = 0;
+    std::string_view first_row;
+    for (std::string_view l : lines) {
+      if (Trimmed(l).empty()) continue;
+      if (rows++ == 0) first_row = Trimmed(l);
+    }
+    const int last_line = f.line + static_cast<int>(std::min<size_t>(lines.size(), 1000000000));
+    std::string message = "the quoted field opened here runs on to line " +
+                          std::to_string(last_line) + ", where its closing quote stands";
+    if (rows > 0) {
+      message += ", and takes in " + std::to_string(rows) + (rows == 1 ? " row" : " rows") +
+                 " (the first " + Quoted(first_row) + "), read as part of this field";
+    }
+    Add(WarningKind::kQuoteSpansLines, f.line, f.column,
+        message + "; close the quote on the field's own line");
+  }
+  if (!f.after_quote.empty()) {
+    Add(WarningKind::kTextAfterQuote, f.after_quote_line, f.after_quote_column,
+        Quoted(f.after_quote) + " stands after the closing quote of a quoted field and is "
+        "ignored; put it inside the quotes, or after a comma");
+  }
+}
+
+void WarningWatch::CheckControlCharacters(const TextField& f) {
+  for (size_t i = 0; i < f.text.size(); ++i) {
+    if (!IsStoredControl(f.text[i])) continue;
+    const Place at = PlaceInField(f, i);
+    Add(WarningKind::kControlCharacter, at.line, at.column,
+        ControlName(f.text[i]) + " stands inside the text " +
+            Quoted(EscapeControls(Trimmed(f.text))) +
+            " and is stored in it as it is; write blanks instead");
+    return;  // one word about a field is enough
+  }
+}
+
+void WarningWatch::NoteChainageRow(const TextField& keyword, int word, const NumberField& start) {
+  if (ValuesMisread() || word < 0 || word > 2) return;
+  chainage_[word] = {true, start.value, keyword.line, keyword.column};
+}
+
+// The references are put in order by decreasing start; a largest start that two of them
+// share leaves no order, and all three are written as 0.
+void WarningWatch::CheckChainageOrder() {
+  static constexpr const char* kWords[] = {"tre", "due", "uno"};
+  const int64_t sum = int64_t{chainage_[0].inizio} + chainage_[1].inizio + chainage_[2].inizio;
+  if (sum == 0) return;
+  const int32_t largest = std::max({chainage_[0].inizio, chainage_[1].inizio, chainage_[2].inizio});
+  int sharing = 0;
+  for (const ChainageRowRead& r : chainage_) sharing += r.inizio == largest ? 1 : 0;
+  if (sharing < 2) return;
+  std::string names;
+  for (int i = 2; i >= 0; --i) {
+    if (chainage_[i].inizio != largest) continue;
+    if (!names.empty()) names += " and ";
+    names += std::string("\"") + kWords[i] + "\"" +
+             (chainage_[i].seen ? " (line " + std::to_string(chainage_[i].line) + ")"
+                                : std::string(" (no row, start 0)"));
+  }
+  const std::string message =
+      "chainage references " + names + " share the largest start, " + Metres(largest) +
+      ": the references are put in order by decreasing start, which leaves these without an "
+      "order, so all three references are written as 0; give each reference a start of its own";
+  bool said = false;
+  for (int i = 2; i >= 0; --i) {
+    if (!chainage_[i].seen || chainage_[i].inizio != largest) continue;
+    Add(WarningKind::kChainageCleared, chainage_[i].line, chainage_[i].column, message);
+    said = true;
+  }
+  if (said) return;
+  // The largest start is shared only by references no row gives: the rows given are
+  // cleared all the same.
+  for (int i = 2; i >= 0; --i)
+    if (chainage_[i].seen)
+      Add(WarningKind::kChainageCleared, chainage_[i].line, chainage_[i].column, message);
+}
+
 void WarningWatch::CheckRow() {
   const std::string_view text = Trimmed(keyword_.text);
   if (pending_row_note_) {
@@ -381,13 +535,13 @@ void WarningWatch::WarnUnrecognised(const TextField& keyword) {
   if (!plan_ && f.Has("curva")) return;  // without the plan, curve rows are dropped
   const bool general = phase_ == Phase::kGeneral;
   const bool train = text_ == WarningText::kTrain;
-  const bool own = general ? GeneralWord(f) : train ? TrainWord(f) : LineBodyWord(f);
+  const bool own = general ? HoldsGeneralKeyword(f) : train ? HoldsTrainKeyword(f) : HoldsLineBodyKeyword(f);
   const char* belongs = nullptr;
   if (!own) {
-    if (!general && !train && GeneralWord(f)) belongs = "the line description's [generale] section";
-    if (general && LineBodyWord(f)) belongs = "the line description's body";
-    if (train && (GeneralWord(f) || LineBodyWord(f))) belongs = "the line description";
-    if (!train && TrainWord(f)) belongs = "the train data";
+    if (!general && !train && HoldsGeneralKeyword(f)) belongs = "the line description's [generale] section";
+    if (general && HoldsLineBodyKeyword(f)) belongs = "the line description's body";
+    if (train && (HoldsGeneralKeyword(f) || HoldsLineBodyKeyword(f))) belongs = "the line description";
+    if (!train && HoldsTrainKeyword(f)) belongs = "the train data";
   }
   if (belongs != nullptr) {
     Add(WarningKind::kMisplacedRow, keyword.line, keyword.column,
@@ -421,6 +575,9 @@ void WarningWatch::CheckNumber(const NumberField& f, std::string_view row,
   }
   joined_ = f;
   has_joined_ = f.joined;
+  if (f.line != keyword_.line && f.first_on_line &&
+      CheckSwallowedRow(f.whole, f.line, f.column, field))
+    return;
   if (row_warned_) return;
   if (f.line != keyword_.line) {
     Add(WarningKind::kRowSpansLines, f.line, f.column,
@@ -436,15 +593,23 @@ void WarningWatch::CheckNumber(const NumberField& f, std::string_view row,
     if (IsDecimal(f.text)) {
       message += IsPositionField(field) ? "; positions are whole metres"
                                         : "; the field holds whole numbers only";
+    } else if (IsTimeField(field) && f.text.find(':') != std::string_view::npos) {
+      message += "; times are written `" + TimeAsFields(f.text) +
+                 "`: hours, minutes and seconds, each a field of its own";
     }
     Add(WarningKind::kNotANumber, f.line, f.column, message);
   }
 }
 
-void WarningWatch::WatchText(const TextField& f) {
+void WarningWatch::WatchText(const TextField& f, std::string_view field) {
   ++row_fields_;
   has_joined_ = false;
   SayPendingRowNote(&f);
+  if (f.quoted) CheckQuoted(f);
+  CheckControlCharacters(f);
+  if (f.line != keyword_.line && f.first_on_line && !f.quoted &&
+      CheckSwallowedRow(f.text, f.line, f.column, field))
+    return;
   if (row_warned_ || f.line == keyword_.line) return;
   Add(WarningKind::kRowSpansLines, f.line, f.column,
       "the row of line " + std::to_string(keyword_.line) +

@@ -48,6 +48,7 @@ class WarningWatch {
     if (after_skipped) CheckAfterSkipped(last_token_, tok);
     last_token_ = tok;
     last_token_read_as_row_ = false;
+    if (tok.quoted) CheckQuoted(tok);
     if (phase_ != Phase::kPreamble && !has_joined_ && (tok.first_on_line || tok.line != row_line_))
       return;
     CheckToken(tok);
@@ -88,7 +89,8 @@ class WarningWatch {
       return;
     CheckNumber(f, row, field);
   }
-  void WatchText(const TextField& f);
+  // A text field a row reads, by its name in messages ("board text").
+  void WatchText(const TextField& f, std::string_view field);
 
   // The rows the loader acts on, their fields as read (after the range checks).
   void CheckGradientRow(const NumberField (&v)[2]);
@@ -108,6 +110,10 @@ class WarningWatch {
   // Hours, minutes and seconds of the clock row and of a station's scheduled time.
   void CheckClockRow(const NumberField (&t)[3]);
   void CheckStationTime(const NumberField& p, const NumberField (&t)[3]);
+  // A chainage reference row (`word` "uno", "due" or "tre") and its start; once the
+  // general section is read, whether the ordering by start keeps them.
+  void NoteChainageRow(const TextField& keyword, int word, const NumberField& start);
+  void CheckChainageOrder();
 
  private:
   enum class Phase : uint8_t { kPreamble, kGeneral, kBody };
@@ -148,6 +154,13 @@ class WarningWatch {
   // author wrote for them, so nothing more is said of them.
   bool ValuesMisread() const { return row_warned_; }
   void CheckToken(const TextField& tok);
+  // A quoted field that takes in line ends, or has text after its closing quote.
+  void CheckQuoted(const TextField& f);
+  // A control character stored in a text field.
+  void CheckControlCharacters(const TextField& f);
+  // A field a row takes from a later line that begins a row of its own there: that row
+  // is not read. Says so and returns true.
+  bool CheckSwallowedRow(std::string_view text, int line, int column, std::string_view field);
   void CheckAfterSkipped(const TextField& skipped, const TextField& tok);
   void SayPendingRowNote(const TextField* first_field);
   static bool HoldsValuesAfterBlanks(std::string_view keyword);
@@ -227,6 +240,14 @@ class WarningWatch {
   Timed last_timed_;
   int speed_rows_ = 0;
   int adhesion_rows_ = 0;
+  // The chainage rows read, by word: "tre", "due", "uno".
+  struct ChainageRowRead {
+    bool seen = false;
+    int32_t inizio = 0;
+    int line = 0;
+    int column = 0;
+  };
+  ChainageRowRead chainage_[3];
   std::unordered_map<int64_t, RoundedItem> rounded_items_;
 };
 

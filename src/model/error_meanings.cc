@@ -41,6 +41,10 @@ constexpr ErrorMeaning kMeanings[] = {
     {102, ErrorSource::kLoader, false, "the line description has no [generale] section"},
     {103, ErrorSource::kLoader, false,
      "a curve row names no curvature class 1 to 6, or the plan passes 1000000 points"},
+    {104, ErrorSource::kLoader, false,
+     "rows stand before the [generale] header (or the train data has none) and would not be "
+     "read"},
+    {105, ErrorSource::kLoader, false, "a quoted field is never closed"},
     {1250, ErrorSource::kOutput, false,
      "a reserved place (slot 85 valore1 or cell 1 dato1) is already in use"},
     {1251, ErrorSource::kOutput, false,

@@ -33,8 +33,17 @@ inline constexpr int32_t kNotLoaded = 25;
 inline constexpr int32_t kNoLineText = 101;
 inline constexpr int32_t kNoGenerale = 102;
 inline constexpr int32_t kBadCurve = 103;
+// Rows the load would lose in silence: nothing is written for a text that holds them.
+inline constexpr int32_t kRowsBeforeGenerale = 104;
+inline constexpr int32_t kUnclosedQuote = 105;
 inline constexpr int32_t kReservedPlaceOne = 1250;
 inline constexpr int32_t kReservedPlaceTwo = 1251;
+
+// Whether the error leaves the texts without compiled files: a scenario made without the
+// rows it would lose is not what its author wrote.
+inline constexpr bool WritesNothing(int32_t numero) {
+  return numero == kRowsBeforeGenerale || numero == kUnclosedQuote;
+}
 
 }  // namespace percorso::err
 

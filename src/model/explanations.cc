@@ -95,6 +95,16 @@ constexpr ErrorHelp kErrorHelp[] = {
      "add the [generale] header before the general rows"},
     {103, "a curve keyword holds no digit 1 to 6, or a curve ends past the end of the plan",
      "curvad, 1100, 250", "write the class digit, e.g. curvad4; check start and length"},
+    {104,
+     "everything before the first field holding [generale] is skipped; when that part holds "
+     "rows with keywords of the text (a train data text without its header, or with "
+     "[GENERAL], or rows written above the header), a scenario made without them is not the "
+     "one written, so nothing is written",
+     "[general]\nvelocita, 0, 100", "write the header [generale] on a line before the rows"},
+    {105,
+     "a text field that starts with a double quote runs to the next double quote; one that "
+     "is never closed would take in every later row, so nothing is written",
+     "cartello_indicatore, 3350, \"(BIVIO)", "close the quote on the field's own line"},
     {1250,
      "a reserved place (slot 85 valore1 or cell 1 dato1) is already in use: an item with a "
      "value stands in cell 1 (metres 50 to 99)",
@@ -227,9 +237,29 @@ constexpr WarningHelp kWarningHelp[] = {
      "stazione, 1000, 2, 400, 0, 0, 0, 1,1,0, 2,4,1, 1, 14,46,0, ALFA\n"
      "stazione, 4000, 5, 400, 0, 0, 0, 1,1,0, 2,1,1, 0, 14,47,0, BETA",
      "give the section more time, or check the speed limits and slowdowns along it"},
+    {WarningKind::kQuoteSpansLines, "a quoted field that runs over line ends",
+     "a text field that starts with a double quote runs to the next double quote, line ends "
+     "and all; the rows on the lines it takes in are read as part of the field, not as rows",
+     "cartello_indicatore, 3350, \"(BIVIO)\nsegnale, 3500, 1, 4,0,0, 0, 1, 1,0,0, 0\n\"",
+     "close the quote on the field's own line"},
+    {WarningKind::kTextAfterQuote, "text after the closing quote of a quoted field",
+     "what stands after a quoted field's closing quote, up to the next comma or line end, is "
+     "not part of the field and is dropped",
+     "cartello_indicatore, 3350, \"(BIVIO)\" (SOLVERCI)",
+     "put the text inside the quotes, or after a comma"},
+    {WarningKind::kControlCharacter, "a control character inside a text field",
+     "a tab or another control character inside a station name or a board text is stored in "
+     "the line file as it is, and the simulator shows it as it can",
+     "stazione, 200, 2, 400, 0,0,0, 1,1,0, 2,4,1, 1, 14,46,0, VALDORO\tC.LE",
+     "write blanks instead"},
+    {WarningKind::kChainageCleared, "chainage references that share the largest start",
+     "the three chainage references are put in order by decreasing start; when two share "
+     "the largest start there is no order, and all three are written as 0",
+     "progressiva chilometrica uno, 67400, 0, 1\nprogressiva chilometrica due, 67400, 120000, 2",
+     "give each reference a start of its own"},
 };
 
-static_assert(std::size(kWarningHelp) == 25);
+static_assert(std::size(kWarningHelp) == 29);
 
 Explanation OfError(const ErrorHelp& h) {
   const ErrorMeaning* m = FindMeaning(h.numero);

@@ -37,6 +37,10 @@ constexpr KindName kNames[] = {
     {WarningKind::kZeroSpeedLimit, "zero-speed-limit"},
     {WarningKind::kSlowdownWarningShort, "slowdown-warning-short"},
     {WarningKind::kTimetableTooTight, "timetable-too-tight"},
+    {WarningKind::kQuoteSpansLines, "quote-spans-lines"},
+    {WarningKind::kTextAfterQuote, "text-after-quote"},
+    {WarningKind::kControlCharacter, "control-character"},
+    {WarningKind::kChainageCleared, "chainage-cleared"},
 };
 
 constexpr WarningKind kKinds[] = {
@@ -50,6 +54,8 @@ constexpr WarningKind kKinds[] = {
     WarningKind::kImpossibleTime,   WarningKind::kSlowdownAboveLimit,
     WarningKind::kZeroSpeedLimit,
     WarningKind::kSlowdownWarningShort, WarningKind::kTimetableTooTight,
+    WarningKind::kQuoteSpansLines,  WarningKind::kTextAfterQuote,  WarningKind::kControlCharacter,
+    WarningKind::kChainageCleared,
 };
 
 static_assert(std::size(kNames) == std::size(kKinds));

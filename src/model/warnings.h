@@ -40,6 +40,10 @@ enum class WarningKind : uint8_t {
   kZeroSpeedLimit,
   kSlowdownWarningShort,
   kTimetableTooTight,
+  kQuoteSpansLines,
+  kTextAfterQuote,
+  kControlCharacter,
+  kChainageCleared,
 };
 
 // Every kind, in the order above.
