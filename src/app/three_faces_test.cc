@@ -248,6 +248,84 @@ TEST(ThreeFacesTest, CompileEditorAndPageGiveTheSameDiagnostics) {
   }
 }
 
+// What an author wrote that the load would lose, merge or store wrongly, each said at its
+// place by every face: the built-in pair with one slip each.
+TEST(ThreeFacesTest, WhatWouldBeLostIsSaidAtItsPlaceByEveryFace) {
+  const std::string linea = RenderText(LineaRows());
+  const std::string treno = RenderText(TrenoRows());
+  const std::string linea_file = LineaFileName("R");
+  const std::string treno_file = TrenoFileName("R", "1");
+  struct Case {
+    const char* label;
+    Pair pair;
+    const char* code;
+    const char* severity;
+    std::string file;
+    int line, column;
+    const char* says;  // a part of the message
+  };
+  const Case cases[] = {
+      {"the train rows without their header",
+       {"R", "1", linea, Replaced(treno, "[generale]\r\n", "")}, "104", "error", treno_file, 1, 1,
+       "none of its 78 rows"},
+      {"the train header misspelt",
+       {"R", "1", linea, Replaced(treno, "[generale]", "[GENERAL]")}, "104", "error", treno_file,
+       2, 1, "its first header is \"[GENERAL]\""},
+      {"a line row above the header",
+       {"R", "1",
+        Replaced(linea, "[generale]\r\nlunghezza percorso,    96900",
+                 "lunghezza percorso,    96900\r\n[generale]"),
+        treno},
+       "104", "error", linea_file, 1, 1, "1 row stands before"},
+      {"a station time with a colon swallows the next station",
+       {"R", "1", linea, Replaced(treno, "14,46, 0, VALDORO C.LE", "14:46, VALDORO C.LE")},
+       "row-spans-lines", "warning", treno_file, 24, 1,
+       "the row \"stazione\" of line 24 is not read"},
+      {"... and the colon gets its own hint",
+       {"R", "1", linea, Replaced(treno, "14,46, 0, VALDORO C.LE", "14:46, VALDORO C.LE")},
+       "not-a-number", "warning", treno_file, 23, 63, "times are written `14, 46, 0`"},
+      {"a clock with colons eats the cars",
+       {"R", "1", linea,
+        Replaced(treno, "numero vetture,", "orologio, 6:39\r\nnumero vetture,")},
+       "row-spans-lines", "warning", treno_file, 3, 1,
+       "the row \"numero vetture\" of line 3 is not read"},
+      {"a quote never closed",
+       {"R", "1", Replaced(linea, "(  BIVIO  )", "\"(  BIVIO  )"), treno}, "105", "error",
+       linea_file, 280, 31, "never closed"},
+      {"a quote that takes in rows",
+       {"R", "1", linea,
+        Replaced(Replaced(treno, "VALDORO C.LE", "\"VALDORO C.LE"), "OSTRANO C.R.V.",
+                 "OSTRANO C.R.V.\"")},
+       "quote-spans-lines", "warning", treno_file, 23, 73, "takes in 15 rows"},
+      {"text after a closing quote",
+       {"R", "1", linea, Replaced(treno, "VALDORO C.LE", "\"VALDORO\" C.LE")},
+       "text-after-quote", "warning", treno_file, 23, 83, "\"C.LE\""},
+      {"a tab inside a station name",
+       {"R", "1", linea, Replaced(treno, "VALDORO C.LE", "VALDORO\tC.LE")}, "control-character",
+       "warning", treno_file, 23, 80, "a tab"},
+      {"two chainage references share the largest start",
+       {"R", "1",
+        Replaced(Replaced(linea, "progressiva chilometrica uno,    0,    96900,    1",
+                          "progressiva chilometrica uno,    67400,    96900,    1"),
+                 "progressiva chilometrica due,    0,    0,    0",
+                 "progressiva chilometrica due,    67400,    120000,    2"),
+        treno},
+       "chainage-cleared", "warning", linea_file, 4, 1, "share the largest start, 67400 m"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Fact> cli = ExpectSameFacts(c.pair, c.label);
+    const bool found = std::any_of(cli.begin(), cli.end(), [&](const Fact& f) {
+      const auto& [code, severity, file, line, column, message] = f;
+      return code == c.code && severity == c.severity && file == c.file && line == c.line &&
+             column == c.column && message.find(c.says) != std::string::npos;
+    });
+    EXPECT_TRUE(found) << c.label << "\n" << Show(cli);
+  }
+  // Comments before the train text's header lose nothing: the pair stays clean.
+  const Pair commented{"R", "1", linea, "-- treno 1 --\r\n" + treno};
+  EXPECT_TRUE(ExpectSameFacts(commented, "comments before the header").empty());
+}
+
 TEST(ThreeFacesTest, TheFuzzCorpusOfTheCompileGivesTheSameDiagnostics) {
   // The compile target's inputs: a control byte, the line description, a 0x00 byte, the
   // train data text; bit 1 drops the train text, bit 2 the line description.

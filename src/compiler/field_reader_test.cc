@@ -9,7 +9,8 @@ namespace percorso {
 namespace {
 
 // Reads `bytes` by `plan` (t: text, i: int32, h: int16, b: byte) and writes what came
-// out: [text], a number, or !past / !wide / !long for a failure; " $" once at the end.
+// out: [text], a number, or !past / !wide / !long / !quote for a failure; " $" once at
+// the end.
 std::string Transcript(std::string_view bytes, std::string_view plan) {
   FieldReader r(bytes);
   std::string out;
@@ -29,9 +30,10 @@ std::string Transcript(std::string_view bytes, std::string_view plan) {
       if (!e) out += std::to_string(f.value);
     }
     if (e) {
-      out += e->kind == ReadFailureKind::kPastEnd   ? "!past"
-             : e->kind == ReadFailureKind::kTooWide ? "!wide"
-                                                    : "!long";
+      out += e->kind == ReadFailureKind::kPastEnd         ? "!past"
+             : e->kind == ReadFailureKind::kTooWide       ? "!wide"
+             : e->kind == ReadFailureKind::kUnclosedQuote ? "!quote"
+                                                          : "!long";
     }
   }
   if (r.AtEnd()) out += " $";
@@ -58,7 +60,8 @@ TEST(FieldReaderTest, CutsTextsIntoFields) {
        "titt", "[cartello_indicatore] 3350 [(  BIVIO  )( SOLVERCI)] [[fine]] $"},
       {"quoted text keeps commas and line ends; what follows the quote is ignored",
        "\"ab, c\r\nd\" junk, next\r\n", "tt", "[ab, c\r\nd] [next] $"},
-      {"an unclosed quote runs to the end", "x, \"abc\r\ndef", "ttt", "[x] [abc\r\ndef] !past $"},
+      {"an unclosed quote is a failure, not the rest of the text", "x, \"abc\r\ndef", "tt",
+       "[x] !quote"},
       {"unquoted text keeps trailing blanks", "  name  ,x", "tt", "[name  ] [x] $"},
       {"comment line without a comma is one field", "---------\r\npendenza, 100, 2\r\n", "ttii",
        "[---------] [pendenza] 100 2 $"},
@@ -77,6 +80,61 @@ TEST(FieldReaderTest, CutsTextsIntoFields) {
       {"nothing to read", "", "t", "!past $"},
   };
   for (const Case& c : cases) EXPECT_EQ(Transcript(c.bytes, c.plan), c.expect) << c.what;
+}
+
+// What a quoted field leaves out is told, so that it can be warned: the text after its
+// closing quote, and where that text starts.
+TEST(FieldReaderTest, QuotedFieldTellsWhatFollowsItsClosingQuote) {
+  struct QuoteCase {
+    const char* what;
+    std::string bytes;
+    const char* text;
+    const char* after;
+    int after_line, after_column;
+  };
+  const QuoteCase cases[] = {
+      {"text after the quote", "\"VALDORO\" C.LE  ,x", "VALDORO", "C.LE", 1, 11},
+      {"only blanks after the quote", "\"VALDORO\"   \r\nx", "VALDORO", "", 1, 13},
+      {"the quote closes on a later line", "  \"a\r\nbc\"d\r\n", "a\r\nbc", "d", 2, 4},
+  };
+  for (const QuoteCase& c : cases) {
+    FieldReader r(c.bytes);
+    TextField f;
+    ASSERT_FALSE(r.ReadText(&f)) << c.what;
+    EXPECT_TRUE(f.quoted) << c.what;
+    EXPECT_EQ(f.text, c.text) << c.what;
+    EXPECT_EQ(f.after_quote, c.after) << c.what;
+    if (!f.after_quote.empty()) {
+      EXPECT_EQ(f.after_quote_line, c.after_line) << c.what;
+      EXPECT_EQ(f.after_quote_column, c.after_column) << c.what;
+    }
+  }
+  FieldReader unclosed("x\r\n  \"abc, def\r\n");
+  TextField f;
+  ASSERT_FALSE(unclosed.ReadText(&f));
+  const std::optional<ReadFailure> e = unclosed.ReadText(&f);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->kind, ReadFailureKind::kUnclosedQuote);
+  EXPECT_EQ(e->line, 2);
+  EXPECT_EQ(e->column, 3);  // at the opening quote
+}
+
+// A number first on its line also gives its line's first field whole, so that a row that
+// takes another row's keyword as a value can name that row.
+TEST(FieldReaderTest, ANumberFirstOnItsLineKnowsItsWholeField) {
+  FieldReader r("orologio, 6:12:00\r\n  numero vetture  , 12\r\n");
+  TextField keyword;
+  NumberField hours, minutes, seconds;
+  ASSERT_FALSE(r.ReadText(&keyword));
+  ASSERT_FALSE(r.ReadNumber(NumberWidth::kInt16, &hours));
+  ASSERT_FALSE(r.ReadNumber(NumberWidth::kInt16, &minutes));
+  ASSERT_FALSE(r.ReadNumber(NumberWidth::kInt16, &seconds));
+  EXPECT_EQ(hours.whole, "6:12:00");
+  EXPECT_TRUE(minutes.first_on_line);
+  EXPECT_EQ(minutes.text, "numero");
+  EXPECT_EQ(minutes.whole, "numero vetture");
+  EXPECT_FALSE(seconds.first_on_line);
+  EXPECT_EQ(seconds.whole, "vetture");
 }
 
 // Whether a field counts as a number decides the not-a-number warning: a sign needs

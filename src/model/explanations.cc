@@ -178,8 +178,8 @@ constexpr WarningHelp kWarningHelp[] = {
      "[generale]\npendenza, 1550, 1", "move the row to its section"},
     {WarningKind::kUnknownHeader, "a train data text whose [generale] header is not found",
      "everything up to the first field holding [generale] is skipped; without one the whole "
-     "text is skipped",
-     "[general]\nvelocita, 0, 30", "write the header as [generale]"},
+     "text is skipped (when it holds rows with keywords, that is error 104 instead)",
+     "[general]\n-- treno 55 --", "write the header as [generale]"},
     {WarningKind::kEmptyText, "a train data text with no speed row or no adhesion row",
      "without a velocita row the speed is 0 over the whole line, without an aderenza row the "
      "adhesion",
