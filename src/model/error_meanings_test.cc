@@ -11,7 +11,7 @@ namespace {
 TEST(ErrorMeanings, EveryNumberAStageSetsOnceInRisingOrder) {
   const std::vector<int32_t> expected = {1,  2,  3,  4,  5,  6,  7,  8,  9,   10,  11,   12,  13,
                                          15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 101, 102, 103,
-                                         1250, 1251};
+                                         104,  105,  1250, 1251};
   std::vector<int32_t> numbers;
   for (const ErrorMeaning& m : ErrorMeanings()) {
     numbers.push_back(m.numero);
