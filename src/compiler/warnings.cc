@@ -429,7 +429,7 @@ void WarningWatch::CheckQuoted(const TextField& f) {
       if (Trimmed(l).empty()) continue;
       if (rows++ == 0) first_row = Trimmed(l);
     }
-    const int last_line = f.line + static_cast<int>(std::min<size_t>(lines.size(), 1000000000));
+    const int64_t last_line = int64_t{f.line} + static_cast<int64_t>(lines.size());
     std::string message = "the quoted field opened here runs on to line " +
                           std::to_string(last_line) + ", where its closing quote stands";
     if (rows > 0) {
