@@ -49,6 +49,13 @@ bool CheckGivenNames(const std::optional<std::string>& linea,
   return true;
 }
 
+bool CheckSettledPair(const std::string& linea, const std::string& treno, std::string_view who,
+                      std::ostream& err) {
+  const std::optional<std::string> why = CheckPairNames(linea, treno);
+  if (why) err << who << *why << "\n";
+  return !why;
+}
+
 namespace {
 
 bool IsFile(const std::filesystem::path& p) {
@@ -110,7 +117,7 @@ bool ResolveNames(const CompileOptions& o, std::string* linea, std::string* tren
   if (choice.chosen) {
     *linea = choice.chosen->linea;
     *treno = choice.chosen->treno;
-    return true;
+    return CheckSettledPair(*linea, *treno, "percorso: ", err);
   }
   const std::vector<TextPair>& pairs = choice.candidates;
   std::string where = o.dir.lexically_normal().string();

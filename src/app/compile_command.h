@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/commands.h"
@@ -39,6 +40,11 @@ int RunCompile(const CompileOptions& options, std::ostream& out, std::ostream& e
 // says why on `err` and gives false. Shared by every command that takes the two names.
 bool CheckGivenNames(const std::optional<std::string>& linea,
                      const std::optional<std::string>& treno, std::ostream& err);
+
+// Checks that the settled line name and train number name no two files alike; on a clash
+// says why on `err` (each line begun with `who`) and gives false.
+bool CheckSettledPair(const std::string& linea, const std::string& treno, std::string_view who,
+                      std::ostream& err);
 
 }  // namespace percorso
 

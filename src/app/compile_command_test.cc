@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "model/names.h"
 #include "testing/temp_dir.h"
 
 namespace percorso {
@@ -92,6 +93,12 @@ TEST(CompileCommandTest, EachFamilyOfErrorsIsReportedAtItsPlace) {
                    "segnale,  2000, 1, 4, 0, 0, 0, 0, 0,0,0, 0"}),
        "R_1-.txt:5:11: error 16: a signal stands on a cell that is already taken",
        "result: error 16 at 2000 m; wrote " + all, kExitError},
+      {"marker writer: a slowdown's end on a signal, the caret on its length",
+       SmallLine(),
+       SmallTrain({"segnale,  2500, 1, 4, 0, 0, 0, 0, 0,0,0, 0",
+                   "rallentamento, 2000, 30, 500, 0, 0, 30"}),
+       "R_1-.txt:5:26: error 19: a slowdown's end cell is already taken",
+       "result: error 19 at 2000 m; wrote " + all, kExitError},
       {"line text writer: speed boards on a board", SmallLine("cartello_indicatore, 2950, (X)\r\n"
                                                               "indicatori_vmax, 2950, 100,,,0,,,,0"),
        SmallTrain({}), "R_linea.txt:7:18: error 21: a pair of speed boards stands on a cell",
@@ -301,6 +308,32 @@ TEST(CompileCommandTest, NamesThatLeaveTheDirectoryWriteNothingAnywhere) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path() / "routes"),
                           std::filesystem::directory_iterator()),
             2);
+}
+
+// Train "linea" (in any case) would write its cell file under the plan file's name: the
+// one would overwrite the other, and nothing could read the scenario back. Whether the
+// names are given or found in the directory, nothing is written.
+TEST(CompileCommandTest, ATrainNumberThatNamesThePlanFileWritesNothing) {
+  for (const std::string treno : {"linea", "LINEA", "Linea"}) {
+    SCOPED_TRACE(treno);
+    TempDir dir;
+    dir.Write("R_linea.txt", SmallLine());
+    dir.Write(TrenoFileName("R", treno), SmallTrain({}));
+    for (const bool given : {false, true}) {
+      CompileOptions o;
+      o.dir = dir.path();
+      if (given) {
+        o.linea = "R";
+        o.treno = treno;
+      }
+      const Outcome r = Compile(o);
+      EXPECT_EQ(r.status, kExitUsage) << r.err;
+      EXPECT_NE(r.err.find("gives the cell file and the plan file one name, R_linea.dat"),
+                std::string::npos)
+          << r.err;
+    }
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{TrenoFileName("R", treno), "R_linea.txt"}));
+  }
 }
 
 TEST(CompileCommandTest, SaysWhichPairsThereAreWhenItCannotChoose) {

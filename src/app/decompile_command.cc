@@ -46,13 +46,13 @@ bool ResolveNames(const DecompileOptions& o, std::string* linea, std::string* tr
   if (o.linea && o.treno) {
     *linea = *o.linea;
     *treno = *o.treno;
-    return true;
+    return CheckSettledPair(*linea, *treno, "percorso: ", err);
   }
   std::vector<CompiledPair> pairs = FindCompiledPairs(o.dir, o.linea, o.treno);
   if (pairs.size() == 1) {
     *linea = pairs[0].linea;
     *treno = pairs[0].treno;
-    return true;
+    return CheckSettledPair(*linea, *treno, "percorso: ", err);
   }
   const std::string where = o.dir.lexically_normal().string();
   if (pairs.empty()) {

@@ -37,7 +37,7 @@ bool ResolvePair(const ServeOptions& o, PairFiles* pair, std::ostream& err) {
   if (choice.chosen) {
     pair->linea = choice.chosen->linea;
     pair->treno = choice.chosen->treno;
-    return true;
+    return CheckSettledPair(pair->linea, pair->treno, "percorso serve: ", err);
   }
   const std::vector<TextPair>& pairs = choice.candidates;
   const std::string where = o.dir.lexically_normal().string();

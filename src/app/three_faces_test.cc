@@ -184,8 +184,9 @@ std::string Show(const std::vector<Fact>& v) {
   return s;
 }
 
-// Compares the three faces on one pair; gives the command line's facts.
-std::vector<Fact> ExpectSameFacts(const Pair& p, const std::string& label) {
+// Compares the three faces on one pair; gives the command line's facts. `with_editor`
+// false leaves the language server out, for a text whose bytes no editor buffer holds.
+std::vector<Fact> ExpectSameFacts(const Pair& p, const std::string& label, bool with_editor = true) {
   TempDir dir;
   Put(dir, p);
   std::set<std::string> unplaced;
@@ -193,10 +194,12 @@ std::vector<Fact> ExpectSameFacts(const Pair& p, const std::string& label) {
   std::vector<Fact> cli_normalised;
   for (const Fact& f : cli) cli_normalised.push_back(Normalised(f, unplaced));
   cli_normalised = Sorted(cli_normalised);
-  const std::vector<Fact> editor = Sorted(FromLanguageServer(dir, p, unplaced));
   const std::vector<Fact> page = Sorted(FromPage(dir, p, unplaced));
-  EXPECT_EQ(editor, cli_normalised) << label << "\ncompile:\n" << Show(cli_normalised)
-                                    << "editor:\n" << Show(editor);
+  if (with_editor) {
+    const std::vector<Fact> editor = Sorted(FromLanguageServer(dir, p, unplaced));
+    EXPECT_EQ(editor, cli_normalised) << label << "\ncompile:\n" << Show(cli_normalised)
+                                      << "editor:\n" << Show(editor);
+  }
   EXPECT_EQ(page, cli_normalised) << label << "\ncompile:\n" << Show(cli_normalised)
                                   << "page:\n" << Show(page);
   return cli;
@@ -263,6 +266,9 @@ TEST(ThreeFacesTest, WhatWouldBeLostIsSaidAtItsPlaceByEveryFace) {
     std::string file;
     int line, column;
     const char* says;  // a part of the message
+    // An editor holds a text as characters: a stray byte of a file on disk is no longer
+    // in its buffer, so only the command line and the page, which read the file, see it.
+    bool editor_holds_it = true;
   };
   const Case cases[] = {
       {"the train rows without their header",
@@ -311,9 +317,43 @@ TEST(ThreeFacesTest, WhatWouldBeLostIsSaidAtItsPlaceByEveryFace) {
                  "progressiva chilometrica due,    67400,    120000,    2"),
         treno},
        "chainage-cleared", "warning", linea_file, 4, 1, "share the largest start, 67400 m"},
+      {"a stray Windows-1252 byte in a UTF-8 text",
+       {"R", "1", linea,
+        "-- l\x92ultima corsa --\r\n" +
+            Replaced(Replaced(treno, "VALDORO C.LE", "CITT\xC3\x80 VECCHIA"), "OSTRANO C.R.V.",
+                     "OSTRAN\xC3\x92")},
+       "mixed-encoding", "warning", treno_file, 1, 5, "the Windows-1252 character U+2019", false},
+      {"a speed limit no train runs at",
+       {"R", "1", linea, Replaced(treno, "velocita,   24300,   140", "velocita,   24 700,   135")},
+       "implausible-speed", "warning", treno_file, 13, 16, "700 km/h at 24 m is above 350 km/h"},
+      {"a slowdown no train runs at",
+       {"R", "1", linea, Replaced(treno, "26500,    30, 1200", "26500,    400, 1200")},
+       "implausible-speed", "warning", treno_file, 40, 28, "slowdown speed 400 km/h"},
+      {"a slowdown at 0 km/h",
+       {"R", "1", linea, Replaced(treno, "26500,    30, 1200", "26500,    0, 1200")},
+       "zero-speed-slowdown", "warning", treno_file, 40, 28, "a speed of 0 km/h"},
+      {"a slowdown of negative length",
+       {"R", "1", linea, Replaced(treno, "26500,    30, 1200", "26500,    30, -2500")},
+       "slowdown-without-length", "warning", treno_file, 40, 32, "a length of -2500 m"},
+      {"a slowdown that ends past the line's end",
+       {"R", "1", linea, Replaced(treno, "73450,    60,  950", "96450,    60,  950")},
+       "past-line-end", "warning", treno_file, 41, 33, "ends at 97400 m, past the end of the line"},
+      {"two slowdowns over the same track",
+       {"R", "1", linea, Replaced(treno, "73450,    60,  950", "27000,    60,  950")},
+       "overlapping-slowdowns", "warning", treno_file, 41, 18,
+       "overlaps the slowdown of line 40 over 26500 m to 27700 m"},
+      {"a line length short of the rows",
+       {"R", "1", Replaced(linea, "lunghezza percorso,    96900", "lunghezza percorso,    95000"),
+        treno},
+       "line-length-short", "warning", linea_file, 2, 24,
+       "shorter than the \"stazione\" row at 96900 m (line 38 of the train text)"},
+      {"a line length of 0",
+       {"R", "1", Replaced(linea, "lunghezza percorso,    96900", "lunghezza percorso,    0"),
+        treno},
+       "line-length-short", "warning", linea_file, 2, 24, "the line length is 0 m"},
   };
   for (const Case& c : cases) {
-    const std::vector<Fact> cli = ExpectSameFacts(c.pair, c.label);
+    const std::vector<Fact> cli = ExpectSameFacts(c.pair, c.label, c.editor_holds_it);
     const bool found = std::any_of(cli.begin(), cli.end(), [&](const Fact& f) {
       const auto& [code, severity, file, line, column, message] = f;
       return code == c.code && severity == c.severity && file == c.file && line == c.line &&

@@ -275,6 +275,7 @@ int RunTimetable(const TimetableOptions& o, std::ostream& out, std::ostream& err
   if (!CheckGivenNames(o.linea, o.treno, err)) return kStatusUsage;
   Scenario sc;
   if (int s = FindScenario(o, &sc, err)) return s;
+  if (!CheckSettledPair(sc.linea, sc.treno, kWho, err)) return kStatusUsage;
   const Route route = ReadRoute(sc.table, sc.cells);
   TrainModel train = DefaultTrainModel(route.cars);
   if (int s = LoadTrainModel(o, &train, err)) return s;

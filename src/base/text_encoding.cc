@@ -40,45 +40,62 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
   return n;
 }
 
-// Offset of the first invalid sequence (npos when the text is valid UTF-8), and whether
-// a multi-byte sequence comes before it.
+// Offset of the first byte that begins no valid sequence (npos when the text is valid
+// UTF-8), how many multi-byte sequences the text holds and how many such stray bytes.
 struct Utf8Scan {
   size_t invalid_at = std::string_view::npos;
-  bool multibyte = false;
+  size_t multibyte = 0;
+  size_t stray = 0;
 };
 
 Utf8Scan ScanUtf8(std::string_view s) {
   Utf8Scan scan;
   for (size_t i = 0; i < s.size();) {
-    size_t n = Utf8SequenceLength(s, i);
+    const size_t n = Utf8SequenceLength(s, i);
     if (n == 0) {
-      scan.invalid_at = i;
-      return scan;
+      if (scan.stray == 0) scan.invalid_at = i;
+      ++scan.stray;
+      ++i;
+      continue;
     }
-    if (n > 1) scan.multibyte = true;
+    if (n > 1) ++scan.multibyte;
     i += n;
   }
   return scan;
 }
 
-// Line and column (in characters) of the byte at `offset` of a UTF-8 text. A line ends
-// at CR LF, at LF alone or at CR alone, as the loader's reader cuts lines.
-EncodingFault Locate(std::string_view s, size_t offset) {
-  EncodingFault f;
-  f.line = 1;
-  f.column = 1;
-  for (size_t i = 0; i < offset && i < s.size(); ++i) {
-    char c = s[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < offset && s[i + 1] == '\n') ++i;
-      ++f.line;
-      f.column = 1;
-    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      ++f.column;
+// Line and column (in characters) of the bytes of a UTF-8 text, walked forwards: a valid
+// sequence and a stray byte are one character each. A line ends at CR LF, at LF alone or
+// at CR alone, as the loader's reader cuts lines.
+class TextCursor {
+ public:
+  explicit TextCursor(std::string_view s) : s_(s) {}
+
+  // Moves to the byte at `offset`, which is at or after the last one asked for.
+  EncodingFault At(size_t offset) {
+    while (i_ < offset && i_ < s_.size()) {
+      const char c = s_[i_];
+      if (c == '\r' || c == '\n') {
+        i_ += c == '\r' && i_ + 1 < offset && s_[i_ + 1] == '\n' ? 2 : 1;
+        ++line_;
+        column_ = 1;
+        continue;
+      }
+      const size_t n = Utf8SequenceLength(s_, i_);
+      i_ += n == 0 ? 1 : n;
+      ++column_;
     }
+    return EncodingFault{line_, column_, ""};
   }
-  return f;
-}
+
+ private:
+  std::string_view s_;
+  size_t i_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+};
+
+EncodingFault Locate(std::string_view s, size_t offset) { return TextCursor(s).At(offset); }
 
 uint32_t CodePointAt(std::string_view s, size_t i) {
   size_t n = Utf8SequenceLength(s, i);
@@ -133,18 +150,64 @@ std::string_view StripUtf8Bom(std::string_view raw) {
   return raw;
 }
 
+namespace {
+
+void NoteUnconvertible(std::string_view text, size_t offset, DecodedText& d) {
+  d.bytes.clear();
+  d.fault = Locate(text, offset);
+  char cp[16];
+  std::snprintf(cp, sizeof cp, "U+%04X", static_cast<unsigned>(CodePointAt(text, offset)));
+  d.fault->detail = std::string("the character ") + cp + " has no Windows-1252 form";
+}
+
+// Converts a UTF-8 text that holds stray bytes: its runs of valid sequences through
+// iconv, each stray byte kept as the Windows-1252 character it is, and listed.
+void ConvertMixed(std::string_view text, Iconv& cd, DecodedText& d) {
+  TextCursor cursor(text);
+  size_t run = 0;  // where the current run of valid sequences began
+  auto convert_run = [&](size_t end) {
+    const size_t stop = cd.Convert(text.substr(run, end - run), d.bytes);
+    if (stop != std::string_view::npos) NoteUnconvertible(text, run + stop, d);
+    return stop == std::string_view::npos;
+  };
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = Utf8SequenceLength(text, i);
+    if (n > 0) {
+      i += n;
+      continue;
+    }
+    if (!convert_run(i)) return;
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    d.bytes.push_back(text[i]);
+    ++d.stray_count;
+    if (d.stray.size() < kMaxStrayBytesListed) {
+      const EncodingFault at = cursor.At(i);
+      d.stray.push_back({at.line, at.column, b});
+    }
+    const std::string_view utf8 = Cp1252ByteToUtf8(b);
+    d.repaired_utf8.append(text.substr(run, i - run));
+    d.repaired_utf8.append(utf8.empty() ? std::string_view("\xEF\xBF\xBD") : utf8);
+    run = ++i;
+  }
+  if (!convert_run(text.size())) return;
+  d.repaired_utf8.append(text.substr(run));
+}
+
+}  // namespace
+
 DecodedText ToWindows1252(std::string_view raw) {
   DecodedText d;
   std::string_view text = StripUtf8Bom(raw);
-  bool has_bom = text.size() != raw.size();
-  Utf8Scan scan = ScanUtf8(text);
-  bool valid = scan.invalid_at == std::string_view::npos;
-  if (!has_bom && !(valid && scan.multibyte)) {
+  const bool has_bom = text.size() != raw.size();
+  const Utf8Scan scan = ScanUtf8(text);
+  const bool valid = scan.stray == 0;
+  const bool mostly_utf8 = scan.multibyte > scan.stray;
+  if (!has_bom && !mostly_utf8) {
     d.bytes.assign(raw);
     return d;
   }
   d.from_utf8 = true;
-  if (!valid) {
+  if (!valid && !mostly_utf8) {
     d.fault = Locate(text, scan.invalid_at);
     d.fault->detail = "the text begins with a UTF-8 byte-order mark but holds bytes that are not UTF-8";
     return d;
@@ -154,14 +217,17 @@ DecodedText ToWindows1252(std::string_view raw) {
     d.fault = EncodingFault{0, 0, "the C library cannot convert UTF-8 to Windows-1252"};
     return d;
   }
-  size_t stop = cd.Convert(text, d.bytes);
-  if (stop != std::string_view::npos) {
-    d.bytes.clear();
-    d.fault = Locate(text, stop);
-    char cp[16];
-    std::snprintf(cp, sizeof cp, "U+%04X", static_cast<unsigned>(CodePointAt(text, stop)));
-    d.fault->detail = std::string("the character ") + cp + " has no Windows-1252 form";
+  if (!valid) {
+    ConvertMixed(text, cd, d);
+    if (d.fault) {
+      d.stray.clear();
+      d.stray_count = 0;
+      d.repaired_utf8.clear();
+    }
+    return d;
   }
+  const size_t stop = cd.Convert(text, d.bytes);
+  if (stop != std::string_view::npos) NoteUnconvertible(text, stop, d);
   return d;
 }
 
@@ -193,6 +259,11 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 std::string_view Cp1252ByteToUtf8(unsigned char byte) {
   static const Cp1252Table table;
   return table.utf8[byte];
+}
+
+uint32_t Cp1252CodePoint(unsigned char byte) {
+  const std::string_view utf8 = Cp1252ByteToUtf8(byte);
+  return utf8.empty() ? 0 : CodePointAt(utf8, 0);
 }
 
 std::string Cp1252ToUtf8(std::string_view bytes) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace percorso {
 namespace {
 
@@ -94,6 +97,64 @@ TEST(ToWindows1252Test, Utf8RecognitionBounds) {
     EXPECT_NE(d.fault->detail.find(c.fault_says), std::string::npos) << d.fault->detail;
     EXPECT_TRUE(d.bytes.empty());
   }
+}
+
+// A text whose valid multi-byte sequences outnumber its other bytes above 127 is UTF-8;
+// each of those other bytes is read as Windows-1252 where it stands and listed. One
+// more stray byte than there are UTF-8 characters, or as many, leaves the whole text
+// Windows-1252, as before.
+TEST(ToWindows1252Test, StrayBytesInAMostlyUtf8TextAreReadAsWindows1252) {
+  struct Stray {
+    int line, column;
+    unsigned char byte;
+  };
+  struct Case {
+    const char* what;
+    std::string raw;
+    bool from_utf8;
+    std::string bytes;
+    std::vector<Stray> stray;
+    std::string repaired;  // the text as UTF-8, when there are stray bytes
+  };
+  const Case cases[] = {
+      {"a typographic apostrophe in a comment, two accented names",
+       "-- l\x92ultima --\r\nCITT\xC3\x80\r\nOSTRAN\xC3\x92\r\n", true,
+       "-- l\x92ultima --\r\nCITT\xC0\r\nOSTRAN\xD2\r\n", {{1, 5, 0x92}},
+       "-- l\xE2\x80\x99ultima --\r\nCITT\xC3\x80\r\nOSTRAN\xC3\x92\r\n"},
+      {"one of each: Windows-1252, as it stands", "l\x92" "a CITT\xC3\x80", false,
+       "l\x92" "a CITT\xC3\x80", {}, ""},
+      {"a stray continuation byte after a character counts one column",
+       "\xC3\xA8\xC3\xA8\xA8x\xC3\xA8", true, "\xE8\xE8\xA8x\xE8", {{1, 3, 0xA8}},
+       "\xC3\xA8\xC3\xA8\xC2\xA8x\xC3\xA8"},
+      {"a byte Windows-1252 leaves undefined is kept", "\xC3\xA8\xC3\xA8\n\x81", true,
+       "\xE8\xE8\n\x81", {{2, 1, 0x81}}, "\xC3\xA8\xC3\xA8\n\xEF\xBF\xBD"},
+      {"a byte-order mark, then more UTF-8 than strays",
+       "\xEF\xBB\xBF\xC3\xA8\xC3\xA8\r\xE0", true, "\xE8\xE8\r\xE0", {{2, 1, 0xE0}},
+       "\xC3\xA8\xC3\xA8\r\xC3\xA0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DecodedText d = ToWindows1252(c.raw);
+    EXPECT_FALSE(d.fault.has_value());
+    EXPECT_EQ(d.from_utf8, c.from_utf8);
+    EXPECT_EQ(d.bytes, c.bytes);
+    ASSERT_EQ(d.stray.size(), c.stray.size());
+    EXPECT_EQ(d.stray_count, c.stray.size());
+    for (size_t i = 0; i < c.stray.size(); ++i) {
+      EXPECT_EQ(d.stray[i].line, c.stray[i].line);
+      EXPECT_EQ(d.stray[i].column, c.stray[i].column);
+      EXPECT_EQ(d.stray[i].byte, c.stray[i].byte);
+    }
+    EXPECT_EQ(d.repaired_utf8, c.repaired);
+  }
+  // A character Windows-1252 lacks is still a fault, placed counting the stray byte
+  // before it as one column.
+  const DecodedText fault = ToWindows1252("\xC3\xA8\xC3\xA8\xC3\xA8\n\x92 \xE2\x9C\x93");
+  ASSERT_TRUE(fault.fault.has_value());
+  EXPECT_EQ(fault.fault->line, 2);
+  EXPECT_EQ(fault.fault->column, 3);
+  EXPECT_TRUE(fault.bytes.empty());
+  EXPECT_TRUE(fault.stray.empty());
 }
 
 TEST(LineForTerminalTest, KeepsOneCharacterPerCharacter) {

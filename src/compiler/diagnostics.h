@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ struct QuotedText {
   std::string name;           // as shown in the diagnostic, e.g. "routes/X_linea.txt"
   std::string_view original;  // the author's bytes, byte-order mark removed
   bool from_utf8 = false;
+  // Holds `original` when the author's bytes were repaired for quoting (a UTF-8 text
+  // with stray Windows-1252 bytes).
+  std::shared_ptr<const std::string> repaired = nullptr;
   // Where each line starts, worked out on the first quote: quoting thousands of lines
   // of a long text reads it once.
   mutable std::vector<size_t> line_starts = {};

@@ -1,5 +1,8 @@
 #include "compiler/front_end.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "base/file_io.h"
@@ -57,12 +60,63 @@ Converted Convert(const AuthorText& t) {
   return c;
 }
 
-QuotedText QuotedOf(const AuthorText& t, const DecodedText& d) {
+// The quoting copy: the author's bytes, or, for a UTF-8 text holding stray bytes, the
+// text with each of them shown as the Windows-1252 character it was read as.
+QuotedText QuotedOf(const AuthorText& t, DecodedText& d) {
   QuotedText q;
   q.name = t.shown_name;
-  q.original = d.from_utf8 ? StripUtf8Bom(*t.bytes) : std::string_view(*t.bytes);
+  if (d.stray_count > 0) {
+    q.repaired = std::make_shared<const std::string>(std::move(d.repaired_utf8));
+    q.original = *q.repaired;
+  } else {
+    q.original = d.from_utf8 ? StripUtf8Bom(*t.bytes) : std::string_view(*t.bytes);
+  }
   q.from_utf8 = d.from_utf8;
   return q;
+}
+
+std::string HexByte(unsigned char b) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[b >> 4] + kDigits[b & 0xF];
+}
+
+std::string CodePointName(uint32_t cp) {
+  char s[16];
+  std::snprintf(s, sizeof s, "U+%04X", static_cast<unsigned>(cp));
+  return s;
+}
+
+// One warning per stray byte of a UTF-8 text, before the warnings of the same text: the
+// byte stands in the text before anything the loader reads after it.
+void WarnStrayBytes(const DecodedText& d, WarningText text, ErrorState& e) {
+  if (d.stray.empty()) return;
+  auto at = e.warnings.begin();
+  size_t errors_before = 0;
+  if (text == WarningText::kTrain) {
+    at = std::find_if(e.warnings.begin(), e.warnings.end(),
+                      [](const Warning& w) { return w.text == WarningText::kTrain; });
+    errors_before = at != e.warnings.end() ? at->errors_before : e.log.size();
+  }
+  std::vector<Warning> said;
+  said.reserve(d.stray.size());
+  for (const StrayByte& b : d.stray) {
+    Warning w;
+    w.kind = WarningKind::kMixedEncoding;
+    w.text = text;
+    w.line = b.line;
+    w.column = b.column;
+    w.errors_before = errors_before;
+    const uint32_t cp = Cp1252CodePoint(b.byte);
+    w.message = "byte " + HexByte(b.byte) + " begins no UTF-8 character in a text read as UTF-8: " +
+                (cp != 0 ? "it is read as the Windows-1252 character " + CodePointName(cp)
+                         : std::string("Windows-1252 leaves it undefined; it is kept as it is"));
+    said.push_back(std::move(w));
+  }
+  if (d.stray_count > d.stray.size()) {
+    said.back().message +=
+        " (" + std::to_string(d.stray_count - d.stray.size()) + " more such bytes are not listed)";
+  }
+  e.warnings.insert(at, std::make_move_iterator(said.begin()), std::make_move_iterator(said.end()));
 }
 
 // Gives the loader's error 25 for an unconvertible text the place and cause of the fault.
@@ -112,6 +166,8 @@ PairResult CompileTextPair(PairRequest request) {
   ErrorState& e = out.compiled.errors;
   PlaceEncodingFault(linea.decoded, ErrorOrigin::kLineText, e);
   PlaceEncodingFault(treno.decoded, ErrorOrigin::kTrainText, e);
+  WarnStrayBytes(treno.decoded, WarningText::kTrain, e);
+  WarnStrayBytes(linea.decoded, WarningText::kLine, e);
 
   std::vector<const Warning*> warnings;
   for (const Warning& w : e.warnings) {

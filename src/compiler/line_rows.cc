@@ -81,7 +81,7 @@ Flow LineRows::LoadLineLength() {
   load_.state.grid.Create(length.value);
   load_.last_cell = load_.state.grid.upper();
   line_length_read_ = true;
-  if (load_.watch) load_.watch->SetLineLength(length.value);
+  if (load_.watch) load_.watch->SetLineLength(length);
   if (load_.with_plan) load_.state.plan.Create(length.value);
   return Flow::kGo;
 }

@@ -122,7 +122,7 @@ void LoadContext::NoteTakenCell(int64_t cell) {
 // text even when the writer accepted the row: the first written row after it turns it
 // into the end of the load.
 Flow LoadContext::RecordRejection(const char* row, const NumberField& first, const Rejection& r,
-                                  const std::string& why) {
+                                  const std::string& why, const NumberField* to_fix) {
   ErrorState& e = state.errors;
   if (!r.rejected() && e.numero <= 0) return Flow::kGo;
   const int32_t numero = r.rejected() ? r.numero : e.numero;
@@ -133,7 +133,8 @@ Flow LoadContext::RecordRejection(const char* row, const NumberField& first, con
           : why;
   const bool taken = r.rejected() && state.grid.Contains(r.cell);
   if (taken) detail += ": " + Occupant(r.cell);
-  Record(numero, first.value, origin, AtField(first), std::move(detail));
+  const NumberField& caret = r.rejected() && to_fix != nullptr ? *to_fix : first;
+  Record(numero, first.value, origin, AtField(caret), std::move(detail));
   if (taken) {
     NoteTakenCell(r.cell);
   } else if (r.rejected() && r.cell >= INT32_MIN && r.cell <= INT32_MAX) {

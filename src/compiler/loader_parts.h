@@ -113,8 +113,10 @@ class LoadContext {
   void NoteTakenCell(int64_t cell);
   // After a marker writer: a rejection (or an error 15 left standing) ends the load at
   // this row, whose first value `first` is the position; `why` says what was rejected.
+  // The caret stands on `to_fix` when given (the field that placed the rejected cell),
+  // else on the position.
   Flow RecordRejection(const char* row, const NumberField& first, const Rejection& r,
-                       const std::string& why);
+                       const std::string& why, const NumberField* to_fix = nullptr);
 
   // Failures.
   void Record(int32_t numero, std::optional<int32_t> pos, ErrorOrigin origin_of_fault, At at,

@@ -170,8 +170,10 @@ Flow TrainRows::LoadSlowdown() {
   const SlowdownRow row{v[0].value, v[1].value, v[2].value, v[3].value, v[4].value, v[5].value};
   const Rejection r = PlaceSlowdown(load_.state.grid, row);
   if (!r.rejected()) NoteSlowdownPlaced(row, v[0]);
-  return load_.RecordRejection("rallentamento", v[0], r,
-                               SlowdownRejection(r, row, load_.last_cell));
+  // A taken end cell is moved by the length, not by the start.
+  const NumberField* to_fix = r.numero == err::kSlowdownEndTaken ? &v[2] : nullptr;
+  return load_.RecordRejection("rallentamento", v[0], r, SlowdownRejection(r, row, load_.last_cell),
+                               to_fix);
 }
 
 void TrainRows::NoteSlowdownPlaced(const SlowdownRow& row, const NumberField& at) {

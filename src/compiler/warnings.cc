@@ -192,6 +192,10 @@ constexpr int32_t kCell = kCellMetres;
 constexpr int32_t kSpeedStep = kCellSpeedUnitKmh;  // a cell stores speeds in these steps
 constexpr size_t kMaxWarnings = 100000;
 constexpr int64_t kSecondsPerDay = 24 * 3600;
+// No train on any line runs faster: a higher speed is a mistake, most often a number
+// split by a blank.
+constexpr int32_t kFastestTrainKmh = 350;
+
 // A scheduled time this far below the one before it is taken as the run passing midnight.
 constexpr int64_t kMidnightJump = kSecondsPerDay / 2;
 
@@ -267,6 +271,8 @@ void WarningWatch::EndText(bool at_end) {
   }
   if (text_ != WarningText::kTrain) return;
   CheckSlowdownSpeeds();
+  CheckSlowdownOverlaps();
+  CheckLineLength();
   if (speed_rows_ == 0) {
     Add(WarningKind::kEmptyText, 0, 0,
         "the train data has no \"velocita\" row: the speed is 0 over the whole line");
@@ -703,6 +709,7 @@ void WarningWatch::CheckMontagnaRow(const NumberField (&v)[3]) {
 
 void WarningWatch::CheckSpeedBoardsRow(const NumberField (&v)[9]) {
   if (ValuesMisread()) return;
+  NotePosition(v[0], "indicatori_vmax");
   const int64_t cell = ItemCellOf(v[0].value);
   CheckRounded(v[0], cell, "indicatori_vmax");
   CheckItemPosition(v[0], cell, "indicatori_vmax");
@@ -723,6 +730,7 @@ void WarningWatch::CheckSpeedBoardsRow(const NumberField (&v)[9]) {
 
 void WarningWatch::CheckBoardRow(const NumberField& p) {
   if (ValuesMisread()) return;
+  NotePosition(p, "cartello_indicatore");
   const int64_t cell = ItemCellOf(p.value);
   CheckRounded(p, cell, "cartello_indicatore");
   CheckItemPosition(p, cell, "cartello_indicatore");
@@ -731,6 +739,7 @@ void WarningWatch::CheckBoardRow(const NumberField& p) {
 void WarningWatch::CheckSpeedRow(const NumberField (&v)[2]) {
   ++speed_rows_;
   if (ValuesMisread()) return;
+  CheckPlausibleSpeed(v[1], v[0].value, "speed limit");
   CheckRising(speed_, v[0], "velocita");
   CheckRounded(v[0], RoundHalfEven(v[0].value, kCell), "velocita");
   const int64_t stored = RoundHalfEven(v[1].value, kSpeedStep) * kSpeedStep;
@@ -759,6 +768,7 @@ void WarningWatch::CheckAdhesionRow(const NumberField (&v)[2]) {
 
 void WarningWatch::CheckSignalRow(const NumberField (&v)[11]) {
   if (ValuesMisread()) return;
+  NotePosition(v[0], "segnale");
   const int64_t cell = ItemCellOf(v[0].value);
   CheckRising(signal_, v[0], "segnale");
   CheckPastLineEnd(v[0], "signal");
@@ -775,6 +785,9 @@ void WarningWatch::CheckSignalRow(const NumberField (&v)[11]) {
 
 void WarningWatch::CheckSlowdownRow(const NumberField (&v)[6]) {
   if (ValuesMisread()) return;
+  CheckPlausibleSpeed(v[1], v[0].value, "slowdown speed");
+  NotePosition(v[0], "rallentamento");
+  CheckSlowdownSpan(v);
   const int64_t cell = ItemCellOf(v[0].value);
   CheckRounded(v[0], cell, "rallentamento");
   CheckItemPosition(v[0], cell, "rallentamento");
@@ -786,6 +799,7 @@ void WarningWatch::CheckSlowdownRow(const NumberField (&v)[6]) {
 
 void WarningWatch::CheckAbbattimentoRow(const NumberField (&v)[2]) {
   if (ValuesMisread()) return;
+  NotePosition(v[0], "abbattimento");
   const int64_t cell = RoundHalfEven(v[0].value, kCell);
   CheckRounded(v[0], cell, "abbattimento");
   CheckItemPosition(v[0], cell, "abbattimento");
@@ -794,6 +808,7 @@ void WarningWatch::CheckAbbattimentoRow(const NumberField (&v)[2]) {
 
 void WarningWatch::CheckStationRow(const NumberField& p) {
   if (ValuesMisread()) return;
+  NotePosition(p, "stazione");
   CheckRising(station_, p, "stazione");
   CheckPastLineEnd(p, "station");
 }
@@ -803,6 +818,83 @@ void WarningWatch::CheckPastLineEnd(const NumberField& p, std::string_view what)
   Add(WarningKind::kPastLineEnd, p.line, p.column,
       std::string(what) + " at " + Metres(p.value) + " stands past the end of the line at " +
           Metres(line_length_) + ", in the run-out of " + Metres(kRunOutMetres) +
+          " the grid adds after it");
+}
+
+void WarningWatch::CheckPlausibleSpeed(const NumberField& kmh, int32_t posizione,
+                                       std::string_view what) {
+  if (kmh.value <= kFastestTrainKmh) return;
+  Add(WarningKind::kImplausibleSpeed, kmh.line, kmh.column,
+      std::string(what) + " " + std::to_string(kmh.value) + " km/h at " + Metres(posizione) +
+          " is above " + std::to_string(kFastestTrainKmh) +
+          " km/h, faster than any train runs: is a number split by a blank?");
+}
+
+// A slowdown's own span: a speed that stops the train, a length that covers no track, an
+// end past the line's end.
+void WarningWatch::CheckSlowdownSpan(const NumberField (&v)[6]) {
+  const NumberField& x = v[0];
+  const NumberField& kmh = v[1];
+  const NumberField& l = v[2];
+  if (kmh.value <= 0) {
+    Add(WarningKind::kZeroSpeedSlowdown, kmh.line, kmh.column,
+        "slowdown at " + Metres(x.value) + " has a speed of " + std::to_string(kmh.value) +
+            " km/h: no train can pass it, and no station after it can be reached");
+  }
+  if (l.value <= 0) {
+    Add(WarningKind::kSlowdownWithoutLength, l.line, l.column,
+        "slowdown at " + Metres(x.value) + " has a length of " + Metres(l.value) +
+            ": it covers no track, and its end is put at " + Metres(int64_t{x.value} + l.value));
+    return;
+  }
+  const int64_t end = int64_t{x.value} + l.value;
+  slowdown_spans_.push_back({x.value, end, x.line, x.column});
+  if (end > line_length_) {
+    Add(WarningKind::kPastLineEnd, l.line, l.column,
+        "slowdown from " + Metres(x.value) + " ends at " + Metres(end) +
+            ", past the end of the line at " + Metres(line_length_) + ", in the run-out of " +
+            Metres(kRunOutMetres) + " the grid adds after it");
+  }
+}
+
+// Once the train data is read: two slowdowns whose spans [x, x + l) intersect, said at
+// the one that starts later (of two with one start, the later row).
+void WarningWatch::CheckSlowdownOverlaps() {
+  std::stable_sort(slowdown_spans_.begin(), slowdown_spans_.end(),
+                   [](const SlowdownSpan& a, const SlowdownSpan& b) { return a.start < b.start; });
+  const SlowdownSpan* reaching = nullptr;  // of the spans before, the one that ends last
+  for (const SlowdownSpan& s : slowdown_spans_) {
+    if (reaching != nullptr && s.start < reaching->end) {
+      Add(WarningKind::kOverlappingSlowdowns, s.line, s.column,
+          "slowdown over " + Metres(s.start) + " to " + Metres(s.end) +
+              " overlaps the slowdown of line " + std::to_string(reaching->line) + " over " +
+              Metres(reaching->start) + " to " + Metres(reaching->end) +
+              ": each one's start and end marks cut the other short");
+    }
+    if (reaching == nullptr || s.end > reaching->end) reaching = &s;
+  }
+}
+
+// Once both texts are read: a line length of 0, or one short of the farthest row.
+void WarningWatch::CheckLineLength() {
+  if (!has_length_field_ || length_field_.value <= 0) return;  // said when read
+  const WarningText text = text_;
+  text_ = WarningText::kLine;
+  const NumberField& f = length_field_;
+  if (farthest_.seen && farthest_.posizione > f.value) {
+    Add(WarningKind::kLineLengthShort, f.line, f.column,
+        "the line length " + Metres(f.value) + " is shorter than the \"" +
+            std::string(farthest_.row) + "\" row at " + Metres(farthest_.posizione) + " (line " +
+            std::to_string(farthest_.line) + " of the " +
+            (farthest_.text == WarningText::kLine ? "line" : "train") +
+            " text): the rows past it stand in the run-out");
+  }
+  text_ = text;
+}
+
+void WarningWatch::WarnNoLine() {
+  Add(WarningKind::kLineLengthShort, length_field_.line, length_field_.column,
+      "the line length is 0 m: there is no line, only the run-out of " + Metres(kRunOutMetres) +
           " the grid adds after it");
 }
 

@@ -106,7 +106,12 @@ class WarningWatch {
   void CheckStationRow(const NumberField& p);
   // The line length of the general section: stations and signals beyond it stand in the
   // run-out.
-  void SetLineLength(int32_t metres) { line_length_ = metres; }
+  void SetLineLength(const NumberField& length) {
+    line_length_ = length.value;
+    length_field_ = length;
+    has_length_field_ = true;
+    if (length.value == 0) WarnNoLine();
+  }
   // Hours, minutes and seconds of the clock row and of a station's scheduled time.
   void CheckClockRow(const NumberField (&t)[3]);
   void CheckStationTime(const NumberField& p, const NumberField (&t)[3]);
@@ -166,6 +171,21 @@ class WarningWatch {
   static bool HoldsValuesAfterBlanks(std::string_view keyword);
   void CheckTimeFields(const NumberField (&t)[3], std::string_view what);
   void CheckSlowdownSpeeds();
+  void CheckSlowdownOverlaps();
+  void CheckSlowdownSpan(const NumberField (&v)[6]);
+  // A speed no train runs at, said at its field.
+  void CheckPlausibleSpeed(const NumberField& kmh, int32_t posizione, std::string_view what);
+  // Keeps the farthest position of a row that places an item (a station, a signal, a
+  // board, a slowdown, a mark), for the line length's check; the check itself once both
+  // texts are read. The rows of the track's profile (gradients, curves, speed limits,
+  // adhesion) may go on into the run-out the grid adds after the line: they describe the
+  // track a train runs out on.
+  void NotePosition(const NumberField& p, std::string_view row) {
+    if (!farthest_.seen || p.value > farthest_.posizione)
+      farthest_ = {true, p.value, p.line, text_, row};
+  }
+  void CheckLineLength();
+  void WarnNoLine();
   void CheckPastLineEnd(const NumberField& p, std::string_view what);
   void CheckRow();
   void CheckNumber(const NumberField& f, std::string_view row, std::string_view field);
@@ -234,6 +254,25 @@ class WarningWatch {
   bool pending_row_note_ = false;
 
   int32_t line_length_ = 0;
+  NumberField length_field_;  // the lunghezza percorso field
+  bool has_length_field_ = false;
+  // The row placed farthest along the line, in either text.
+  struct FarthestRow {
+    bool seen = false;
+    int32_t posizione = 0;
+    int line = 0;
+    WarningText text = WarningText::kLine;
+    std::string_view row;
+  };
+  FarthestRow farthest_;
+  // Every slowdown's span [x, x + l) of positive length, to find two over the same track.
+  struct SlowdownSpan {
+    int64_t start = 0;
+    int64_t end = 0;
+    int line = 0;
+    int column = 0;
+  };
+  std::vector<SlowdownSpan> slowdown_spans_;
   LastPosition gradient_, speed_, adhesion_, signal_, station_;
   std::vector<SpeedLimit> limits_;
   std::vector<Slowdown> slowdowns_;

@@ -138,7 +138,9 @@ std::optional<Range> RangeOfField(std::string_view utf8, int line, int column, P
 std::string DiskTextAsUtf8(std::string_view raw) {
   const DecodedText decoded = ToWindows1252(raw);
   const bool utf8 = decoded.from_utf8;
-  const std::string_view body = utf8 ? StripUtf8Bom(raw) : raw;
+  const std::string_view body = decoded.stray_count > 0 ? std::string_view(decoded.repaired_utf8)
+                                : utf8                  ? StripUtf8Bom(raw)
+                                                        : raw;
   const LineIndex lines(body);
   std::string out;
   out.reserve(body.size());

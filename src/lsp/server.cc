@@ -478,6 +478,10 @@ void Server::Recheck(const Document& doc, std::vector<std::string>& out) {
   const std::optional<Partner> partner = FindPartner(doc, &why);
   if (!partner && doc.kind == TextKind::kLinea && doc.name) return PublishLineAlone(doc, why, out);
   if (!partner) return PublishAlone(doc, why, out);
+  if (std::optional<std::string> clash =
+          CheckPairNames(partner->names.nome_linea, partner->names.numero_treno)) {
+    return PublishAlone(doc, *clash, out);
+  }
   if (partner->open != nullptr && partner->open->OverLimit(max_open_text_)) {
     return PublishAlone(doc, OverLimitMessage(*partner->open, BaseOf(partner->path), max_open_text_),
                         out);

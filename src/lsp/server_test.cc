@@ -283,6 +283,20 @@ TEST(LspDiagnosticsTest, ATextWithoutItsPartnerNamesTheMissingFile) {
   EXPECT_THAT(d[0]["message"].get<std::string>(), HasSubstr("NAME_linea.txt"));
 }
 
+// Train "linea" would give its cell file the plan file's name: the pair is not compiled,
+// and the editor says why on the text, as `compile` refuses it.
+TEST(LspDiagnosticsTest, APairWhoseFilesWouldCollideIsNotCompiled) {
+  TestClient c({{"/r/R_linea.txt", BuiltinLinea()}});
+  c.Initialize();
+  const std::string uri = "file:///r/R_Linea-.txt";
+  c.Open(uri, BuiltinTreno());
+  const json d = c.Diagnostics(uri);
+  ASSERT_EQ(d.size(), 1u) << d.dump();
+  EXPECT_EQ(d[0]["code"], "pair");
+  EXPECT_THAT(d[0]["message"].get<std::string>(),
+              HasSubstr("gives the cell file and the plan file one name, R_linea.dat"));
+}
+
 TEST(LspDiagnosticsTest, ALineDescriptionAloneShowsItsOwnErrors) {
   TestClient c;
   c.Initialize();

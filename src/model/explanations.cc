@@ -154,7 +154,8 @@ constexpr WarningHelp kWarningHelp[] = {
     {WarningKind::kCurveDropped, "a curve row the plan ignores in whole or in part",
      "a curva row that starts behind the plan points already computed by the rows before it; "
      "the plan only moves forwards",
-     "curvad4, 2600, 800\ncurvas4, 3000, 600", "give curves in rising order of start, not overlapping"},
+     "curvad4, 2600, 800\ncurvas4, 3000, 600",
+     "give curves in rising order of start, not overlapping"},
     {WarningKind::kValueWraps, "a value that its 16-bit or 8-bit field stores with high bits cut",
      "the value does not fit the field of the compiled file it goes into (a gradient outside "
      "-100 to 155, an adhesion outside 0 to 255, a signal code outside -32768 to 32767)",
@@ -167,7 +168,8 @@ constexpr WarningHelp kWarningHelp[] = {
      "headers in a body are read like any field; one that contains a keyword takes the fields "
      "after it as its values",
      "[velocita]\nvelocita, 0, 100", "name headers so that they hold no keyword"},
-    {WarningKind::kCommentAsKeyword, "a comment line past the limit of skipped comments, read as a row",
+    {WarningKind::kCommentAsKeyword,
+     "a comment line past the limit of skipped comments, read as a row",
      "only two comment fields in a row are skipped in a body (ten in the general section); the "
      "next one is taken as a keyword",
      "-- gradients --\n-- of the climb --\n--- pendenza ---",
@@ -199,10 +201,13 @@ constexpr WarningHelp kWarningHelp[] = {
      "a text field runs to the next comma or line end, so \"velocita 9000 90\" is one keyword "
      "field and the row's values are taken from the fields after it, often on the next line",
      "velocita 1000 90\nvelocita, 1500, 60", "put a comma after the keyword: velocita, 1000, 90"},
-    {WarningKind::kPastLineEnd, "a station or signal placed past the end of the line",
+    {WarningKind::kPastLineEnd,
+     "a station, signal or slowdown's end placed past the end of the line",
      "the grid runs 7000 m past the line length so that a train can run out; a station or "
-     "signal placed there stands beyond the line the general section describes",
-     "lunghezza percorso, 25000\nstazione, 26000, 5, 500, 0,0,0, 0,0,0, 0,0,0, 0, 15,46,0, CAPOLINEA",
+     "signal placed there, or a slowdown whose end x + l lies there, stands beyond the line "
+     "the general section describes",
+     "lunghezza percorso, 25000\nstazione, 26000, 5, 500, 0,0,0, 0,0,0, 0,0,0, 0, 15,46,0, "
+     "CAPOLINEA",
      "place stations and signals within the line length, or lengthen the line"},
     {WarningKind::kReversedSpan, "a montagna span whose end comes before its start, dropped",
      "a montagna span covers the cells from inizio up to fine; with fine at or before inizio it "
@@ -212,8 +217,10 @@ constexpr WarningHelp kWarningHelp[] = {
      "a clock or station time with minutes or seconds of 60 or more or hours of 24 or more is "
      "added up into seconds as written; a station scheduled before the station before it runs "
      "the timetable backwards along the line",
-     "orologio, 14, 75, 0", "write hours 0 to 23, minutes and seconds 0 to 59, times rising along the line"},
-    {WarningKind::kSlowdownAboveLimit, "a slowdown whose speed is above the line's speed limit there",
+     "orologio, 14, 75, 0",
+     "write hours 0 to 23, minutes and seconds 0 to 59, times rising along the line"},
+    {WarningKind::kSlowdownAboveLimit,
+     "a slowdown whose speed is above the line's speed limit there",
      "a slowdown (rallentamento) lowers the speed; one above the velocita limit in force at "
      "its position never slows the train",
      "velocita, 0, 100\nrallentamento, 5000, 120, 400, 0, 0, 120",
@@ -257,9 +264,43 @@ constexpr WarningHelp kWarningHelp[] = {
      "the largest start there is no order, and all three are written as 0",
      "progressiva chilometrica uno, 67400, 0, 1\nprogressiva chilometrica due, 67400, 120000, 2",
      "give each reference a start of its own"},
+    {WarningKind::kMixedEncoding, "a byte that is not UTF-8 in a text read as UTF-8",
+     "a text whose valid UTF-8 characters outnumber its other bytes above 127 is read as "
+     "UTF-8; each of those other bytes, often a typographic quote pasted from an older file, "
+     "is read as the Windows-1252 character it is and warned where it stands",
+     "stazione, 200, 2, 400, 0,0,0, 1,1,0, 2,4,1, 1, 14,46,0, CITT\xC3\x80 VECCHIA\n"
+     "-- l<byte 0x92>ultima corsa --",
+     "save the text as UTF-8 throughout (retype the character, or convert the file)"},
+    {WarningKind::kImplausibleSpeed, "a speed limit or slowdown above 350 km/h",
+     "no train on the line runs faster than 350 km/h; a higher speed is most often a number "
+     "written with a blank inside it, read as two fields",
+     "velocita, 24 700, 135", "write the speed in km/h, and positions without blanks"},
+    {WarningKind::kZeroSpeedSlowdown, "a slowdown at 0 km/h",
+     "a rallentamento row with speed 0 stops every train at its start for good; the run "
+     "cannot reach the stations after it",
+     "rallentamento, 6000, 0, 400, 0, 0, 0", "give the slowdown's speed in km/h"},
+    {WarningKind::kSlowdownWithoutLength, "a slowdown of length 0 or below",
+     "a slowdown's length l runs forwards from its start x; with l at 0 or below it covers "
+     "no track, and its end is put at or before its start",
+     "rallentamento, 6000, 30, -2500, 0, 0, 30",
+     "give the length in metres, counted forwards from the start"},
+    {WarningKind::kOverlappingSlowdowns, "two slowdowns over the same track",
+     "the spans [x, x + l) of two rallentamento rows intersect: the simulator takes each "
+     "slowdown's start and end marks in turn, so the later start ends the earlier slowdown "
+     "early or the earlier end ends the later one",
+     "rallentamento, 6000, 30, 1000, 0, 0, 30\nrallentamento, 6500, 60, 1000, 0, 0, 60",
+     "make one slowdown of the two, or let one end where the other begins"},
+    {WarningKind::kLineLengthShort, "a line length of 0 or shorter than the rows placed on it",
+     "lunghezza percorso gives the line's length; a station, signal, board, slowdown or mark "
+     "placed beyond it stands in the run-out the grid adds after the line, and a length of 0 "
+     "leaves no line at all (gradients, curves, speed limits and adhesion may go on into the "
+     "run-out: they describe the track a train runs out on)",
+     "lunghezza percorso, 52.340\nstazione, 51500, 5, 400, 0,0,0, 0,0,0, 0,0,0, 0, 15,46,0, "
+     "CAPOLINEA",
+     "give the length in metres, at least the position of the last row"},
 };
 
-static_assert(std::size(kWarningHelp) == 29);
+static_assert(std::size(kWarningHelp) == 35);
 
 Explanation OfError(const ErrorHelp& h) {
   const ErrorMeaning* m = FindMeaning(h.numero);

@@ -1,6 +1,7 @@
 #include "model/names.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -35,6 +36,49 @@ std::string CellFileName(const std::string& nome_linea, const std::string& numer
 std::string DocumentFileName(const std::string& nome_linea, const std::string& numero_treno,
                              const std::string& suffix) {
   return nome_linea + "_" + numero_treno + "_" + suffix;
+}
+
+namespace {
+
+std::string FoldedAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckPairNames(const std::string& nome_linea,
+                                          const std::string& numero_treno) {
+  struct Named {
+    const char* what;
+    std::string name;
+  };
+  const Named files[] = {
+      {"line description", LineaFileName(nome_linea)},
+      {"train text", TrenoFileName(nome_linea, numero_treno)},
+      {"line file", LineFileName(nome_linea, numero_treno)},
+      {"cell file", CellFileName(nome_linea, numero_treno)},
+      {"plan file", PlanFileName(nome_linea)},
+      {"notes", DocumentFileName(nome_linea, numero_treno, "note.txt")},
+      {"slowdown order", DocumentFileName(nome_linea, numero_treno, "rallentamenti.txt")},
+      {"train sheet", DocumentFileName(nome_linea, numero_treno, "scheda_treno.txt")},
+      {"report page", DocumentFileName(nome_linea, numero_treno, "report.html")},
+  };
+  for (size_t i = 0; i < std::size(files); ++i) {
+    for (size_t j = i + 1; j < std::size(files); ++j) {
+      if (FoldedAscii(files[i].name) != FoldedAscii(files[j].name)) continue;
+      std::string why = "line name \"" + nome_linea + "\" with train number \"" + numero_treno +
+                        "\" gives the " + files[i].what + " and the " + files[j].what +
+                        " one name, " + files[j].name;
+      if (files[i].name != files[j].name)
+        why += " (" + files[i].name +
+               " differs from it in case alone: file systems that ignore "
+               "case take the two for one file)";
+      return why + ": the one would overwrite the other; choose another train number";
+    }
+  }
+  return std::nullopt;
 }
 
 namespace {

@@ -36,6 +36,14 @@ std::string CellFileName(const std::string& nome_linea,
 std::string DocumentFileName(const std::string& nome_linea, const std::string& numero_treno,
                              const std::string& suffix);
 
+// Why a line name and a train number cannot be used together, or nothing: two of the
+// files they name (the texts, the compiled files, the crew documents, the report page)
+// would have one name, compared without regard to ASCII case, as the file systems the
+// files travel to compare them. Train number "linea" names the cell file <linea>_linea.dat,
+// the plan file's name.
+std::optional<std::string> CheckPairNames(const std::string& nome_linea,
+                                          const std::string& numero_treno);
+
 // One pair of texts: <linea>_linea.txt and <linea>_<treno>-.txt.
 struct TextPair {
   std::string linea;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <optional>
+#include <string>
+
 #include "testing/temp_dir.h"
 
 namespace percorso {
@@ -25,6 +29,51 @@ TEST(CheckNameTest, RefusesNamesThatLeaveTheDirectory) {
     EXPECT_EQ(!CheckName("line name", c.name, c.allow_empty).has_value(), c.ok) << c.name;
   }
   EXPECT_EQ(CheckName("line name", "", false), "the line name must not be empty");
+}
+
+// A train number that names two files alike, as file systems that ignore case compare
+// them: the cell file of train "linea" is the plan file.
+TEST(CheckPairNamesTest, RefusesNamesWhoseFilesCollide) {
+  struct Case {
+    std::string linea, treno;
+    const char* says;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"R", "linea", "gives the cell file and the plan file one name, R_linea.dat"},
+      {"R", "LINEA", "R_LINEA.dat differs from it in case alone"},
+      {"Valdoro_Ostrano", "Linea", "Valdoro_Ostrano_linea.dat"},
+      {"R", "55", nullptr},
+      {"R", "", nullptr},
+      {"R", "linea2", nullptr},
+      {"R", "linea-", nullptr},
+      {"linea", "linea_", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.linea + " " + c.treno);
+    const std::optional<std::string> why = CheckPairNames(c.linea, c.treno);
+    if (c.says == nullptr) {
+      EXPECT_EQ(why, std::nullopt);
+      continue;
+    }
+    ASSERT_TRUE(why.has_value());
+    EXPECT_NE(why->find(c.says), std::string::npos) << *why;
+  }
+  // Every pair of the files a pair names is compared, not only these two: whatever the
+  // names, no two of them come out alike unless the function says so.
+  for (const std::string treno : {"1", "note", "linea_note", "scheda", "LINEA", "report"}) {
+    const std::string files[] = {LineaFileName("R"),   TrenoFileName("R", treno),
+                                 LineFileName("R", treno), CellFileName("R", treno),
+                                 PlanFileName("R"),    DocumentFileName("R", treno, "note.txt")};
+    bool alike = false;
+    for (const std::string& a : files)
+      for (const std::string& b : files) {
+        std::string fa = a, fb = b;
+        for (char& ch : fa) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (char& ch : fb) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        alike = alike || (&a != &b && fa == fb);
+      }
+    EXPECT_EQ(CheckPairNames("R", treno).has_value(), alike) << treno;
+  }
 }
 
 TEST(LineaTextNameTest, ReadsTheLineNameOfALineDescriptionOnly) {

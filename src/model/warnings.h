@@ -44,6 +44,12 @@ enum class WarningKind : uint8_t {
   kTextAfterQuote,
   kControlCharacter,
   kChainageCleared,
+  kMixedEncoding,
+  kImplausibleSpeed,
+  kZeroSpeedSlowdown,
+  kSlowdownWithoutLength,
+  kOverlappingSlowdowns,
+  kLineLengthShort,
 };
 
 // Every kind, in the order above.
