@@ -140,6 +140,10 @@ TEST(CliEndToEndTest, HelpVersionAndUsageErrors) {
       {"compile --train", 2, "", "--train"},
       {"compile --line '../x' --train 1", 2, "", "must not contain a path separator"},
       {"compile --check", 2, "", "no pair of texts"},
+      // Train "linea" would give the cell file the plan file's name: every command that
+      // reads or writes a pair refuses it before looking for files.
+      {"compile --line R --train linea", 2, "", "the cell file and the plan file one name"},
+      {"decompile --line R --train LINEA", 2, "", "the cell file and the plan file one name"},
   };
   const auto holds = [](const std::string& stream, const std::string& want) {
     return want.empty() ? stream.empty() : stream.find(want) != std::string::npos;

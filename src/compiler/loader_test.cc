@@ -402,13 +402,13 @@ TEST(LoaderTest, ErrorsNumberPositionAndDeletedTexts) {
        16, "start cell 61"},
       {"slowdown end cell", Linea({}),
        Treno({Segnale(3500), "rallentamento, 3000, 30, 500, 0, 0, 30"}), 19, 3000, false, false, 3,
-       16, "end cell 71"},
+       26, "end cell 71"},  // the caret on the length, which placed the end
       {"slowdown end beyond the grid", Linea({}),
-       Treno({"rallentamento, 5000, 30, 13000, 0, 0, 0"}), 19, 5000, false, false, 2, 16,
+       Treno({"rallentamento, 5000, 30, 13000, 0, 0, 0"}), 19, 5000, false, false, 2, 26,
        "slowdown at 5000 m: its end cell 361 (at 18000 m) lies beyond the grid's last cell 340; "
        "the last position an item can take is 16975 m"},
       {"slowdown end before the grid", Linea({}),
-       Treno({"rallentamento, 1000, 30, -2000, 0, 0, 0"}), 19, 1000, false, false, 2, 16,
+       Treno({"rallentamento, 1000, 30, -2000, 0, 0, 0"}), 19, 1000, false, false, 2, 26,
        "its end cell -19 (at -1000 m) lies before cell 0"},
       {"slowdown approach cell", Linea({}),
        Treno({Segnale(1650), "rallentamento, 3000, 30, 500, 0, 1, 30"}), 20, 3000, false, false, 3,

@@ -56,6 +56,13 @@ TEST(ServeCommandTest, ExitStatusesAndMessages) {
     ProcessResult r = RunArgs({PERCORSO_EXE, "serve", "--dir", routes, "--line", "../x"});
     EXPECT_EQ(r.status, 2);
   }
+  {  // A train number whose cell file would bear the plan file's name.
+    ProcessResult r = RunArgs({PERCORSO_EXE, "serve", "--dir", routes, "--line",
+                               "Valdoro_Ostrano", "--train", "Linea"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("gives the cell file and the plan file one name"), std::string::npos)
+        << r.err;
+  }
   {  // SIGTERM: a clean stop, status 0.
     PipedProcess serve({PERCORSO_EXE, "serve", "--dir", routes, "--port", "0"},
                        dir.path() / "serve.err");
