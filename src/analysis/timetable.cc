@@ -76,6 +76,7 @@ void AnalyseTimetableInto(const Route& route, const TrainModel& train,
     s.to = b.name;
     s.from_m = a.position_m;
     s.to_m = b.position_m;
+    s.from_slot = a.slot;
     s.to_slot = b.slot;
     s.scheduled_s = b.orario - a.orario;
     if (s.scheduled_s < 0) s.scheduled_s += kSecondsPerDay;

@@ -24,6 +24,7 @@ struct TimetableSection {
   std::string to;
   int32_t from_m = 0;
   int32_t to_m = 0;
+  int32_t from_slot = 0;     // the line table slot of the station it starts from
   int32_t to_slot = 0;       // the line table slot of the station that schedules it
   int32_t scheduled_s = 0;   // its time less the time of `from` (over midnight: + 1 day)
   double min_running_s = 0;  // +inf when the train cannot pass

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,8 +64,11 @@ bool IsFile(const std::filesystem::path& p) {
   return std::filesystem::is_regular_file(p, ec);
 }
 
-// Texts named like a train text but for its hyphen ("Montelago_101.txt" beside
-// "Montelago_linea.txt"): the names they were surely meant to have.
+}  // namespace
+
+// Texts named like a train text but for its hyphen ("Montelago_101.txt", or
+// "Montelago_101_.txt" with an underscore for it, beside "Montelago_linea.txt"): the
+// names they were surely meant to have.
 std::vector<std::pair<std::string, std::string>> TrainTextsWithoutHyphen(
     const std::filesystem::path& dir, const std::optional<std::string>& linea) {
   std::vector<std::pair<std::string, std::string>> out;
@@ -74,7 +78,8 @@ std::vector<std::pair<std::string, std::string>> TrainTextsWithoutHyphen(
     const std::string name = it->path().filename().string();
     if (name.size() <= kTxt.size() || name.compare(name.size() - kTxt.size(), kTxt.size(), kTxt) != 0)
       continue;
-    const std::string stem = name.substr(0, name.size() - kTxt.size());
+    std::string stem = name.substr(0, name.size() - kTxt.size());
+    if (!stem.empty() && stem.back() == '_') stem.pop_back();  // an underscore for the hyphen
     const size_t cut = stem.rfind('_');
     if (cut == std::string::npos || cut == 0 || cut + 1 == stem.size()) continue;
     const std::string line = stem.substr(0, cut);
@@ -86,6 +91,19 @@ std::vector<std::pair<std::string, std::string>> TrainTextsWithoutHyphen(
   std::sort(out.begin(), out.end());
   return out;
 }
+
+bool HintTrainTextsWithoutHyphen(const std::filesystem::path& dir,
+                                 const std::optional<std::string>& linea, std::string_view who,
+                                 std::ostream& err) {
+  const auto unhyphened = TrainTextsWithoutHyphen(dir, linea);
+  for (const auto& [name, meant] : unhyphened) {
+    err << who << ShownPath(dir, name)
+        << " lacks the hyphen that ends a train text's name: did you mean `" << meant << "`?\n";
+  }
+  return !unhyphened.empty();
+}
+
+namespace {
 
 // The one line description a check of the line alone is about: the one named by --line,
 // or else the only one in the directory. Nothing when there is none or more than one.
@@ -117,6 +135,9 @@ bool ResolveNames(const CompileOptions& o, std::string* linea, std::string* tren
   if (choice.chosen) {
     *linea = choice.chosen->linea;
     *treno = choice.chosen->treno;
+    // Names given for a train text that is not there: one named without its hyphen?
+    if (!IsFile(o.dir / TrenoFileName(*linea, *treno)))
+      HintTrainTextsWithoutHyphen(o.dir, *linea, "percorso: ", err);
     return CheckSettledPair(*linea, *treno, "percorso: ", err);
   }
   const std::vector<TextPair>& pairs = choice.candidates;
@@ -135,11 +156,7 @@ bool ResolveNames(const CompileOptions& o, std::string* linea, std::string* tren
     if (o.linea) err << " with line name \"" << *o.linea << "\"";
     if (o.treno) err << " with train number \"" << *o.treno << "\"";
     err << " in " << where << "\n";
-    for (const auto& [name, meant] : unhyphened) {
-      err << "percorso: " << Shown(o.dir, name)
-          << " lacks the hyphen that ends a train text's name: did you mean `" << meant
-          << "`?\n";
-    }
+    HintTrainTextsWithoutHyphen(o.dir, o.linea, "percorso: ", err);
     if (!o.check && !o.treno && unhyphened.empty() && LoneLineText(o))
       err << "percorso: compile --check checks a line description alone\n";
     return false;
@@ -224,6 +241,20 @@ std::optional<std::string> WriteFiles(const CompileOptions& o, const std::filesy
 // Ends the run: the text form's summary on `err`, or the one document of the machine
 // forms on `out`. A compile that wrote nothing names the compiled files of this
 // scenario an earlier one left in `out_dir`, lest they look like its own.
+// A usage error as a finding of no text: its first line, without the program's name; the
+// message in Windows-1252, as a finding's message is (names on the command line are UTF-8).
+Finding UsageFinding(const std::string& said) {
+  std::string first = said.substr(0, said.find('\n'));
+  constexpr std::string_view kWho = "percorso: ";
+  if (first.rfind(kWho, 0) == 0) first.erase(0, kWho.size());
+  const DecodedText d = ToWindows1252(first);
+  Finding f;
+  f.severity = FindingSeverity::kError;
+  f.code = "usage";
+  f.message = d.fault ? first : d.bytes;
+  return f;
+}
+
 void PrintOutcome(const CompileReport& report, Format format, const std::filesystem::path& out_dir,
                   const std::string& linea_name, const std::string& treno_name, std::ostream& out,
                   std::ostream& err) {
@@ -247,7 +278,19 @@ int RunCompile(const CompileOptions& o, std::ostream& out, std::ostream& err) {
   if (!ParseOutputOptions(o, &format, &silenced, err)) return kExitUsage;
   std::string linea_name, treno_name;
   bool line_only = false;
-  if (!ResolveNames(o, &linea_name, &treno_name, &line_only, err)) return kExitUsage;
+  std::ostringstream said;
+  if (!ResolveNames(o, &linea_name, &treno_name, &line_only, said)) {
+    err << said.str();
+    // The machine forms still give a document: the usage error is its one finding.
+    if (format != Format::kText) {
+      CompileReport report;
+      report.findings.push_back(UsageFinding(said.str()));
+      report.exit_status = kExitUsage;
+      PrintOutcome(report, format, o.dir, "", "", out, err);
+    }
+    return kExitUsage;
+  }
+  err << said.str();  // hints about the names, when the pair was still settled
 
   const std::filesystem::path out_dir = o.out.value_or(o.dir);
   PairRequest request;

@@ -41,6 +41,13 @@ int RunCompile(const CompileOptions& options, std::ostream& out, std::ostream& e
 bool CheckGivenNames(const std::optional<std::string>& linea,
                      const std::optional<std::string>& treno, std::ostream& err);
 
+// Names the texts in `dir` that look like a train text of line `linea` (any line when
+// none is given) but for the hyphen that ends its name, each with the name it surely
+// meant (one line each, begun with `who`); false when there is none.
+bool HintTrainTextsWithoutHyphen(const std::filesystem::path& dir,
+                                 const std::optional<std::string>& linea, std::string_view who,
+                                 std::ostream& err);
+
 // Checks that the settled line name and train number name no two files alike; on a clash
 // says why on `err` (each line begun with `who`) and gives false.
 bool CheckSettledPair(const std::string& linea, const std::string& treno, std::string_view who,

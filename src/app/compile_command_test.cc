@@ -154,7 +154,7 @@ TEST(CompileCommandTest, PassErrorNamesTheCellAndTextErrorQuotesTheLine) {
   const std::string d = dir.path().string() + "/";
   EXPECT_EQ(r.err, d + "R_1-.txt:8:12: error 16: a signal stands on a cell that is already "
                        "taken: signal at 2000 m: its cell 41 already holds an item: the start of a slowdown "
-                "(`rallentamento`), put there by the row at R_1-.txt:7 (at 2000 m, cell 41)\n"
+                "(`rallentamento`), put there by the row at R_1-.txt:7 (position 2000 m) (at 2000 m, cell 41)\n"
                        "\tsegnale,  2000, 1, 4, 0, 0, 0, 0, 0,0,0, 0\n"
                        "\t          ^\n" +
                        d + "R_1.dat: error 12: no free cell for a protection point before a "

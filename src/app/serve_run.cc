@@ -37,6 +37,9 @@ bool ResolvePair(const ServeOptions& o, PairFiles* pair, std::ostream& err) {
   if (choice.chosen) {
     pair->linea = choice.chosen->linea;
     pair->treno = choice.chosen->treno;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.dir / TrenoFileName(pair->linea, pair->treno), ec))
+      HintTrainTextsWithoutHyphen(o.dir, pair->linea, "percorso serve: ", err);
     return CheckSettledPair(pair->linea, pair->treno, "percorso serve: ", err);
   }
   const std::vector<TextPair>& pairs = choice.candidates;
@@ -44,6 +47,7 @@ bool ResolvePair(const ServeOptions& o, PairFiles* pair, std::ostream& err) {
   if (pairs.empty()) {
     err << "percorso serve: no pair of texts NAME_linea.txt + NAME_NUMBER-.txt in " << where
         << "\n";
+    HintTrainTextsWithoutHyphen(o.dir, o.linea, "percorso serve: ", err);
   } else {
     err << "percorso serve: " << where << " holds " << pairs.size()
         << " pairs of texts; choose one with --line and --train\n";

@@ -84,6 +84,7 @@ int FindScenario(const TimetableOptions& o, Scenario* sc, std::ostream& err) {
       err << "no compiled scenario (NAME_NUMBER.sim with NAME_NUMBER.dat) and no pair of "
              "texts (NAME_linea.txt with NAME_NUMBER-.txt) in "
           << Shown(o.dir) << "\n";
+      HintTrainTextsWithoutHyphen(o.dir, o.linea, kWho, err);
     } else {
       err << "no compiled scenario and several pairs of texts in " << Shown(o.dir)
           << "; choose one with --line and --train\n";
@@ -101,7 +102,7 @@ int FindScenario(const TimetableOptions& o, Scenario* sc, std::ostream& err) {
   request.plan = PlanChoice::kWithoutPlan;
   PairResult pair = CompileTextPair(std::move(request));
   if (!pair.compiled_pair) {
-    for (const Finding& f : pair.findings) err << kWho << f.message << "\n";
+    for (const Finding& f : pair.findings) err << kWho << f.MessageUtf8() << "\n";
     return kStatusFileFault;
   }
   const Compilation& c = pair.compiled;

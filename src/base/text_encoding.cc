@@ -158,6 +158,14 @@ void NoteUnconvertible(std::string_view text, size_t offset, DecodedText& d) {
   char cp[16];
   std::snprintf(cp, sizeof cp, "U+%04X", static_cast<unsigned>(CodePointAt(text, offset)));
   d.fault->detail = std::string("the character ") + cp + " has no Windows-1252 form";
+  const uint32_t code = CodePointAt(text, offset);
+  if (code >= 0x80 && code <= 0x9F) {
+    // A control code where Windows-1252 has its typographic quotes, dashes and the euro:
+    // an editor read a Windows-1252 file as Latin-1 and hands over what it thinks it saw.
+    d.fault->detail +=
+        ": the editor has probably read a Windows-1252 file as Latin-1 (in Neovim: "
+        "set fileencodings=ucs-bom,utf-8,cp1252; see docs/editors.md)";
+  }
 }
 
 // Converts a UTF-8 text that holds stray bytes: its runs of valid sequences through

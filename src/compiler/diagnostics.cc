@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "base/text_display.h"
 #include "base/text_encoding.h"
 
 namespace percorso {
@@ -117,7 +118,7 @@ void WriteQuotedLine(std::ostream& err, std::string_view line, bool from_utf8, i
 
 }  // namespace
 
-std::string Finding::MessageUtf8() const { return Cp1252ToUtf8(message); }
+std::string Finding::MessageUtf8() const { return EscapeControls(Cp1252ToUtf8(message)); }
 
 std::string Finding::PlaceSuffix() const {
   if (!posizione && !cell) return "";
@@ -199,9 +200,9 @@ void WriteFinding(std::ostream& err, const Finding& f) {
     err << "percorso";
   }
   if (f.severity == FindingSeverity::kWarning) {
-    err << ": warning: " << f.message << " [" << f.name << "]\n";
+    err << ": warning: " << f.MessageUtf8() << " [" << f.name << "]\n";
   } else {
-    err << ": error " << f.code << ": " << f.message << f.PlaceSuffix() << '\n';
+    err << ": error " << f.code << ": " << f.MessageUtf8() << f.PlaceSuffix() << '\n';
   }
   if (OnText(f) && f.quoted_line)
     WriteQuotedLine(err, *f.quoted_line, f.quoted_from_utf8, f.column);

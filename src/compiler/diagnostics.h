@@ -84,7 +84,8 @@ struct Finding {
   std::optional<std::string_view> quoted_line;  // the author's line `line`, as written
   bool quoted_from_utf8 = false; // `quoted_line` is UTF-8 (else Windows-1252)
 
-  // The message in UTF-8, as the machine forms, the editor and the page give it.
+  // The message in UTF-8, its control characters shown as \xNN: what every face (the
+  // terminal, the machine forms, the editor and the page) gives, character for character.
   std::string MessageUtf8() const;
   // " (at 10200 m, cell 204)", " (at 10200 m)", " (cell 204)" or "".
   std::string PlaceSuffix() const;

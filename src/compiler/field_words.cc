@@ -78,6 +78,9 @@ std::string FieldInWords(std::string_view row, std::string_view field) {
   for (const Words& w : kFields)
     if (w.name == field) words = w.words;
   if (words.empty()) words = "the " + std::string(field);
+  // A row of one value is named by that value ("the line length"): said once.
+  for (const Words& w : kRows)
+    if (w.name == row && words == w.words) return RowInWords(row);
   return words + " of " + RowInWords(row);
 }
 

@@ -53,6 +53,7 @@ struct PlacedItem {
   ErrorOrigin origin = ErrorOrigin::kNone;
   int line = 0;
   int column = 0;  // the row's position field
+  int32_t posizione = 0;  // the value of that field
 };
 
 // Whether the load also looks for what compiles but is surely not meant. Warnings never

@@ -104,10 +104,11 @@ class LoadContext {
 
   // Lists the item a row has put on `cell`.
   void NotePlaced(int64_t cell, const NumberField& row) {
-    if (state.placed != nullptr) state.placed->push_back({cell, origin, row.line, row.column});
+    if (state.placed != nullptr)
+      state.placed->push_back({cell, origin, row.line, row.column, row.value});
   }
   // What stands on a taken cell and the row that put it there, in either text:
-  // "a signal (segnale), put there by the row at Prova_7-.txt:12".
+  // "a signal (segnale), put there by the row at Prova_7-.txt:12 (position 13650 m)".
   std::string Occupant(int64_t cell) const;
   // Gives the error just recorded for a taken cell that cell and the row standing there.
   void NoteTakenCell(int64_t cell);

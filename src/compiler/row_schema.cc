@@ -137,7 +137,7 @@ constexpr FieldSchema kStazione[] = {
     {"lunghezza", kNum, W::kInt32, "m", "length of the station zone, a multiple of 100 (error 9)"},
     {"opzione1", kNum, W::kByte, "", "stored for the simulator"},
     {"opzione5", kNum, W::kByte, "", "stored; cleared when the zone is shorter than 600 m and for the first station"},
-    {"opzione4", kNum, W::kByte, "", "not 0: the zone ends 50 m further (not for types 5 to 8, not for the first station)"},
+    {"opzione4", kNum, W::kByte, "", "not 0: the zone ends 50 m further (not for types 5 to 8); the first station's zone too, though its slot then stores 0"},
     {"valore1", kNum, W::kInt16, "", "stored for the simulator"},
     {"valore2", kNum, W::kInt16, "", "stored for the simulator"},
     {"opzione2", kNum, W::kByte, "", "stored for the simulator"},

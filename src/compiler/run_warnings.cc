@@ -61,7 +61,11 @@ void WarnAboutTheRun(const LineTable& table, const CellGrid& grid,
     if (s.kept()) continue;
     const PlacedItem* row = RowOf(station_rows, s.to_slot);
     if (row == nullptr) continue;
-    std::string message = "the section from " + s.from + " to " + s.to + " (" +
+    // A warning's message is in the texts' Windows-1252, as the author's names in the
+    // line table are; the faces convert it once.
+    const std::string& from = table.slot[static_cast<size_t>(s.from_slot)].nome;
+    const std::string& to = table.slot[static_cast<size_t>(s.to_slot)].nome;
+    std::string message = "the section from " + from + " to " + to + " (" +
                           Fixed((s.to_m - s.from_m) / 1000.0, 2) + " km) is scheduled in " +
                           std::to_string(s.scheduled_s) + " s; ";
     if (std::isfinite(s.min_running_s)) {

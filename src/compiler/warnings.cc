@@ -261,6 +261,13 @@ void WarningWatch::WarnNoOpeningHeader() {
 }
 
 void WarningWatch::EndText(bool at_end) {
+  // The values of the last rows hold to the end of the grid.
+  if (text_ == WarningText::kLine) {
+    CloseSpans(gradient_spans_, std::size(gradient_spans_), nullptr, "pendenza");
+  } else {
+    CloseSpans(speed_spans_, std::size(speed_spans_), nullptr, "velocita");
+    CloseSpans(adhesion_spans_, std::size(adhesion_spans_), nullptr, "aderenza");
+  }
   if (!at_end || phase_ != Phase::kBody || skipped_) return;
   const std::string_view last = Trimmed(last_token_.text);
   if (!last_token_read_as_row_ && !last.empty() && !IsComment(last) &&
@@ -625,12 +632,46 @@ void WarningWatch::WatchText(const TextField& f, std::string_view field) {
 
 // --- Checks shared by the rows --------------------------------------------------------
 
+void WarningWatch::OpenSpanWarning(OpenSpan& span, WarningKind kind, const NumberField& at,
+                                   std::string message) {
+  span = {true, kind, at.line, at.column, std::move(message)};
+}
+
+void WarningWatch::CloseSpans(OpenSpan* spans, size_t count, const NumberField* next,
+                              std::string_view row) {
+  for (size_t i = 0; i < count; ++i) {
+    OpenSpan& s = spans[i];
+    if (!s.open) continue;
+    s.open = false;
+    const std::string to =
+        next != nullptr ? " to " + Metres(next->value) + ", where the \"" + std::string(row) +
+                              "\" row of line " + std::to_string(next->line) + " begins"
+                        : " to the end of the grid, " +
+                              Metres(int64_t{line_length_} + kRunOutMetres);
+    Add(s.kind, s.line, s.column, s.message + to);
+  }
+}
+
+void WarningWatch::WarnStepFalling(const LastPosition& last, const NumberField& p,
+                                   std::string_view row, OpenSpan& span) {
+  // The fill moves forwards only: the row before keeps the one cell it begins, and this
+  // row's value holds from the cell after it.
+  const int64_t kept = CellAt(last.posizione) * kCellMetres;
+  OpenSpanWarning(span, WarningKind::kPositionNotRising, p,
+                  "\"" + std::string(row) + "\" row at " + Metres(p.value) + " comes after one at " +
+                      Metres(last.posizione) + " (line " + std::to_string(last.line) +
+                      "): the cells are filled forwards only, so the row of line " +
+                      std::to_string(last.line) + " keeps one cell, " + Metres(kept) + " to " +
+                      Metres(kept + kCellMetres) + ", and this row's value holds from " +
+                      Metres(kept + kCellMetres));
+}
+
 void WarningWatch::WarnFalling(const LastPosition& last, const NumberField& p,
                                std::string_view row) {
   Add(WarningKind::kPositionNotRising, p.line, p.column,
       "\"" + std::string(row) + "\" row at " + Metres(p.value) + " comes after one at " +
           Metres(last.posizione) + " (line " + std::to_string(last.line) +
-          "): the cells are filled forwards only, one cell for this row");
+          "): rows of this kind are read in rising order of position");
 }
 
 void WarningWatch::WarnRoundedInto(const NumberField& p, int64_t cell, std::string_view row) {
@@ -670,8 +711,9 @@ void WarningWatch::WarnWraps(const NumberField& at, int64_t value, std::string_v
 // --- Rows ---------------------------------------------------------------------------------
 
 void WarningWatch::CheckGradientRow(const NumberField (&v)[2]) {
+  CloseSpans(gradient_spans_, std::size(gradient_spans_), &v[0], "pendenza");
   if (ValuesMisread()) return;
-  CheckRising(gradient_, v[0], "pendenza");
+  CheckStepRising(gradient_, v[0], "pendenza", gradient_spans_[0]);
   CheckRounded(v[0], RoundHalfEven(v[0].value, kCell), "pendenza");
   CheckFits8(v[1], int64_t{v[1].value} + kCellGradientLevel, "gradient + 100 =");
 }
@@ -738,18 +780,20 @@ void WarningWatch::CheckBoardRow(const NumberField& p) {
 
 void WarningWatch::CheckSpeedRow(const NumberField (&v)[2]) {
   ++speed_rows_;
+  CloseSpans(speed_spans_, std::size(speed_spans_), &v[0], "velocita");
   if (ValuesMisread()) return;
   CheckPlausibleSpeed(v[1], v[0].value, "speed limit");
-  CheckRising(speed_, v[0], "velocita");
+  CheckStepRising(speed_, v[0], "velocita", speed_spans_[0]);
   CheckRounded(v[0], RoundHalfEven(v[0].value, kCell), "velocita");
   const int64_t stored = RoundHalfEven(v[1].value, kSpeedStep) * kSpeedStep;
   if (stored >= 0 && stored <= INT32_MAX)
     limits_.push_back({v[0].value, static_cast<int32_t>(stored), v[0].line});
   if (stored == 0 && v[0].value < line_length_) {
-    Add(WarningKind::kZeroSpeedLimit, v[1].line, v[1].column,
-        "speed limit " + std::to_string(v[1].value) + " km/h from " + Metres(v[0].value) +
-            " is stored as 0 km/h, within the line (" + Metres(line_length_) +
-            " long): no train can run on from there");
+    OpenSpanWarning(speed_spans_[1], WarningKind::kZeroSpeedLimit, v[1],
+                    "speed limit " + std::to_string(v[1].value) +
+                        " km/h is stored as 0 km/h: no train can run on within the line (" +
+                        Metres(line_length_) + " long); 0 km/h is in force from " +
+                        Metres(v[0].value));
   }
   if (v[1].value % kSpeedStep != 0) {
     Add(WarningKind::kRoundedSpeed, v[1].line, v[1].column,
@@ -760,8 +804,9 @@ void WarningWatch::CheckSpeedRow(const NumberField (&v)[2]) {
 
 void WarningWatch::CheckAdhesionRow(const NumberField (&v)[2]) {
   ++adhesion_rows_;
+  CloseSpans(adhesion_spans_, std::size(adhesion_spans_), &v[0], "aderenza");
   if (ValuesMisread()) return;
-  CheckRising(adhesion_, v[0], "aderenza");
+  CheckStepRising(adhesion_, v[0], "aderenza", adhesion_spans_[0]);
   CheckRounded(v[0], RoundHalfEven(v[0].value, kCell), "aderenza");
   CheckFits8(v[1], v[1].value, "adhesion");
 }

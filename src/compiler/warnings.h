@@ -191,6 +191,30 @@ class WarningWatch {
   void CheckNumber(const NumberField& f, std::string_view row, std::string_view field);
   std::string_view RowName() const { return row_name_ != nullptr ? row_name_ : ""; }
   void Add(WarningKind kind, int line, int column, std::string message);
+  // A step row (pendenza, velocita, aderenza) whose value's end is known only at the next
+  // row of its kind: its warning, said up to "from N m", waits for that row or the end of
+  // the text to say "to M m".
+  struct OpenSpan {
+    bool open = false;
+    WarningKind kind = WarningKind::kPositionNotRising;
+    int line = 0;
+    int column = 0;
+    std::string message;
+  };
+  void OpenSpanWarning(OpenSpan& span, WarningKind kind, const NumberField& at,
+                       std::string message);
+  // Ends the spans waiting on a row of `row`'s kind at `next` (the next row's position;
+  // nothing at the end of the text).
+  void CloseSpans(OpenSpan* spans, size_t count, const NumberField* next, std::string_view row);
+  // The step rows' check for a position below the one before: the earlier row then keeps
+  // one cell and this row's value holds from the cell after it.
+  void CheckStepRising(LastPosition& last, const NumberField& p, std::string_view row,
+                       OpenSpan& span) {
+    if (last.seen && p.value < last.posizione) WarnStepFalling(last, p, row, span);
+    last = {true, p.value, p.line};
+  }
+  void WarnStepFalling(const LastPosition& last, const NumberField& p, std::string_view row,
+                       OpenSpan& span);
   // The checks every row makes: the usual outcome (nothing to say) inline, the words in
   // the .cc.
   void CheckRising(LastPosition& last, const NumberField& p, std::string_view row) {
@@ -274,6 +298,9 @@ class WarningWatch {
   };
   std::vector<SlowdownSpan> slowdown_spans_;
   LastPosition gradient_, speed_, adhesion_, signal_, station_;
+  OpenSpan gradient_spans_[1];
+  OpenSpan speed_spans_[2];  // a falling row, a limit of 0 km/h
+  OpenSpan adhesion_spans_[1];
   std::vector<SpeedLimit> limits_;
   std::vector<Slowdown> slowdowns_;
   Timed last_timed_;

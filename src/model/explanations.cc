@@ -142,7 +142,10 @@ constexpr WarningHelp kWarningHelp[] = {
      "velocita, 1000\nvelocita, 2000, 60", "give the row exactly its fields on one line"},
     {WarningKind::kPositionNotRising, "a step row or item whose position goes backwards",
      "a pendenza, velocita, aderenza, segnale or stazione row at a position below the one "
-     "before it of its kind: the fill moves forwards only and gives it one cell instead",
+     "before it of its kind; for pendenza, velocita and aderenza the fill moves forwards "
+     "only: the row before keeps one cell and this row's value holds from the cell after it "
+     "to the next row of its kind, so swapped speed rows put the wrong limit over a whole "
+     "span; the message says from and to in metres",
      "velocita, 2000, 100\nvelocita, 1000, 60", "give each kind of row in rising order"},
     {WarningKind::kRoundedPosition, "a position that is not a multiple of 50, rounded into a cell",
      "the compiled line is cut into cells of 50 m; a position between two cell starts is "
