@@ -87,6 +87,34 @@ std::vector<Fact> FromCompile(const TempDir& dir, const Pair& p, std::set<std::s
   return facts;
 }
 
+// `compile --check` in its text form, on standard error: "FILE:LINE:COLUMN: warning:
+// MESSAGE [NAME]" or "FILE:LINE:COLUMN: error N: MESSAGE (at P m, cell C)", each followed
+// by the quoted line and a caret, which are not findings.
+std::vector<Fact> FromStderr(const TempDir& dir, const Pair& p) {
+  CompileOptions o;
+  o.dir = dir.path();
+  o.linea = p.linea;
+  o.treno = p.treno;
+  o.check = true;
+  std::ostringstream out, err;
+  RunCompile(o, out, err);
+  static const std::regex finding(
+      "(?:(.*?):(\\d+)(?::(\\d+))?|(.*?)): (warning|error (\\S+)): (.*?)"
+      "(?: \\[([a-z-]+)\\]| \\((?:at -?\\d+ m)?(?:, )?(?:cell -?\\d+)?\\))?");
+  std::vector<Fact> facts;
+  std::istringstream lines(err.str());
+  for (std::string l; std::getline(lines, l);) {
+    std::smatch m;
+    if (l.rfind("result: ", 0) == 0 || !std::regex_match(l, m, finding)) continue;
+    const bool warning = m[5] == "warning";
+    const int line = m[2].matched ? std::stoi(m[2]) : 0;
+    facts.emplace_back(warning ? std::string(m[8]) : std::string(m[6]),
+                       warning ? "warning" : "error", line > 0 ? Base(m[1]) : "", line,
+                       line > 0 && m[3].matched ? std::stoi(m[3]) : 0, std::string(m[7]));
+  }
+  return facts;
+}
+
 // The facts of a face whose unplaced findings sit somewhere on a text: a finding the
 // command line gives without a row loses its place here too.
 Fact Normalised(Fact f, const std::set<std::string>& unplaced) {
@@ -195,6 +223,15 @@ std::vector<Fact> ExpectSameFacts(const Pair& p, const std::string& label, bool 
   for (const Fact& f : cli) cli_normalised.push_back(Normalised(f, unplaced));
   cli_normalised = Sorted(cli_normalised);
   const std::vector<Fact> page = Sorted(FromPage(dir, p, unplaced));
+  // The terminal says "percorso: cannot read PATH: why" for a text it cannot read, before
+  // and outside the findings.
+  std::vector<Fact> terminal, readable;
+  for (const Fact& f : FromStderr(dir, p)) terminal.push_back(Normalised(f, unplaced));
+  for (const Fact& f : cli_normalised)
+    if (std::get<0>(f) != "unreadable") readable.push_back(f);
+  terminal = Sorted(terminal);
+  EXPECT_EQ(terminal, readable) << label << "\ncompile:\n" << Show(readable) << "stderr:\n"
+                                << Show(terminal);
   if (with_editor) {
     const std::vector<Fact> editor = Sorted(FromLanguageServer(dir, p, unplaced));
     EXPECT_EQ(editor, cli_normalised) << label << "\ncompile:\n" << Show(cli_normalised)
@@ -253,24 +290,38 @@ TEST(ThreeFacesTest, CompileEditorAndPageGiveTheSameDiagnostics) {
 
 // What an author wrote that the load would lose, merge or store wrongly, each said at its
 // place by every face: the built-in pair with one slip each.
+// One slip in a pair and the finding every face must give for it.
+struct Slip {
+  const char* label;
+  Pair pair;
+  const char* code;
+  const char* severity;
+  std::string file;
+  int line, column;
+  const char* says;  // a part of the message, in UTF-8
+  // An editor holds a text as characters: a stray byte of a file on disk is no longer
+  // in its buffer, so only the command line and the page, which read the file, see it.
+  bool editor_holds_it = true;
+};
+
+void ExpectEachSaidByEveryFace(const std::vector<Slip>& slips) {
+  for (const Slip& c : slips) {
+    const std::vector<Fact> cli = ExpectSameFacts(c.pair, c.label, c.editor_holds_it);
+    const bool found = std::any_of(cli.begin(), cli.end(), [&](const Fact& f) {
+      const auto& [code, severity, file, line, column, message] = f;
+      return code == c.code && severity == c.severity && file == c.file && line == c.line &&
+             column == c.column && message.find(c.says) != std::string::npos;
+    });
+    EXPECT_TRUE(found) << c.label << "\n" << Show(cli);
+  }
+}
+
 TEST(ThreeFacesTest, WhatWouldBeLostIsSaidAtItsPlaceByEveryFace) {
   const std::string linea = RenderText(LineaRows());
   const std::string treno = RenderText(TrenoRows());
   const std::string linea_file = LineaFileName("R");
   const std::string treno_file = TrenoFileName("R", "1");
-  struct Case {
-    const char* label;
-    Pair pair;
-    const char* code;
-    const char* severity;
-    std::string file;
-    int line, column;
-    const char* says;  // a part of the message
-    // An editor holds a text as characters: a stray byte of a file on disk is no longer
-    // in its buffer, so only the command line and the page, which read the file, see it.
-    bool editor_holds_it = true;
-  };
-  const Case cases[] = {
+  ExpectEachSaidByEveryFace({
       {"the train rows without their header",
        {"R", "1", linea, Replaced(treno, "[generale]\r\n", "")}, "104", "error", treno_file, 1, 1,
        "none of its 78 rows"},
@@ -351,19 +402,56 @@ TEST(ThreeFacesTest, WhatWouldBeLostIsSaidAtItsPlaceByEveryFace) {
        {"R", "1", Replaced(linea, "lunghezza percorso,    96900", "lunghezza percorso,    0"),
         treno},
        "line-length-short", "warning", linea_file, 2, 24, "the line length is 0 m"},
-  };
-  for (const Case& c : cases) {
-    const std::vector<Fact> cli = ExpectSameFacts(c.pair, c.label, c.editor_holds_it);
-    const bool found = std::any_of(cli.begin(), cli.end(), [&](const Fact& f) {
-      const auto& [code, severity, file, line, column, message] = f;
-      return code == c.code && severity == c.severity && file == c.file && line == c.line &&
-             column == c.column && message.find(c.says) != std::string::npos;
-    });
-    EXPECT_TRUE(found) << c.label << "\n" << Show(cli);
-  }
+  });
   // Comments before the train text's header lose nothing: the pair stays clean.
   const Pair commented{"R", "1", linea, "-- treno 1 --\r\n" + treno};
   EXPECT_TRUE(ExpectSameFacts(commented, "comments before the header").empty());
+}
+
+// The author's words shown right whatever the text's encoding, and messages that say what
+// happened, alike in every face (stderr too).
+TEST(ThreeFacesTest, EveryFaceShowsTheAuthorsWordsAndWhatHappened) {
+  const std::string linea = RenderText(LineaRows());
+  const std::string treno = RenderText(TrenoRows());
+  const std::string linea_file = LineaFileName("R");
+  const std::string treno_file = TrenoFileName("R", "1");
+  // The first station renamed, and the run given ten minutes for 96.7 km.
+  const std::string tight = Replaced(Replaced(treno, "VALDORO C.LE", "CITT\xC0 VECCHIA"),
+                                     "15,46, 0, OSTRANO", "14,56, 0, OSTRANO");
+  const std::string tight_utf8 = Replaced(tight, "CITT\xC0", "CITT\xC3\x80");
+  // A euro sign typed into a keyword: the row is not recognised, and its field quoted.
+  const std::string misspelt = Replaced(treno, "velocita,   24300", "vel\x80" "cita,   24300");
+  const std::string misspelt_utf8 =
+      Replaced(Replaced(misspelt, "vel\x80", "vel\xE2\x82\xAC"), "VALDORO C.LE",
+               "CITT\xC3\x80 VECCHIA");
+  ExpectEachSaidByEveryFace({
+      {"a station named in Windows-1252 in a finding", {"R", "1", linea, tight},
+       "timetable-too-tight", "warning", treno_file, 38, 13,
+       "the section from CITT\xC3\x80 VECCHIA to OSTRANO C.R.V."},
+      {"... and in UTF-8", {"R", "1", linea, tight_utf8}, "timetable-too-tight", "warning",
+       treno_file, 38, 13, "the section from CITT\xC3\x80 VECCHIA to OSTRANO C.R.V."},
+      {"a Windows-1252 field quoted", {"R", "1", linea, misspelt}, "unknown-row", "warning",
+       treno_file, 13, 1, "\"vel\xE2\x82\xAC" "cita\""},
+      {"... and a UTF-8 one", {"R", "1", linea, misspelt_utf8}, "unknown-row", "warning",
+       treno_file, 13, 1, "\"vel\xE2\x82\xAC" "cita\""},
+      {"a signal on a board's cell names the board's own position",
+       {"R", "1", linea, Replaced(treno, "segnale,    3100,", "segnale,    3360,")}, "16",
+       "error", treno_file, 44, 13,
+       "put there by the row at R_linea.txt:280 (position 3350 m)"},
+      {"a line length with a decimal point, named once",
+       {"R", "1", Replaced(linea, "lunghezza percorso,    96900", "lunghezza percorso,    52.340"),
+        treno},
+       "not-a-number", "warning", linea_file, 2, 24,
+       "the line length (`lunghezza percorso`): \"52.340\" is not a whole number"},
+      {"swapped speed rows say where the value now holds",
+       {"R", "1", linea, Replaced(treno, "velocita,   24300", "velocita,   14300")},
+       "position-not-rising", "warning", treno_file, 13, 13,
+       "keeps one cell, 17900 m to 17950 m, and this row's value holds from 17950 m to 36000 m"},
+      {"a limit of 0 km/h says where it is in force",
+       {"R", "1", linea, Replaced(treno, "velocita,   40050,   135", "velocita,   40050,   0")},
+       "zero-speed-limit", "warning", treno_file, 15, 22,
+       "0 km/h is in force from 40050 m to 41100 m"},
+  });
 }
 
 TEST(ThreeFacesTest, TheFuzzCorpusOfTheCompileGivesTheSameDiagnostics) {

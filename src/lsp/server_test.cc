@@ -297,6 +297,23 @@ TEST(LspDiagnosticsTest, APairWhoseFilesWouldCollideIsNotCompiled) {
               HasSubstr("gives the cell file and the plan file one name, R_linea.dat"));
 }
 
+// An editor that read a Windows-1252 file as Latin-1 hands over U+0092 for the apostrophe:
+// error 25 there, saying what probably happened and the setting that prevents it.
+TEST(LspDiagnosticsTest, AControlCodeOfLatin1NamesTheEditorsEncoding) {
+  TestClient c(Files{{kLineaPath, BuiltinLinea()}});
+  c.Initialize();
+  std::string treno = BuiltinTreno();
+  treno.replace(treno.find("VALDORO C.LE"), 12, "VALDORO D\xC2\x92" "ORO");
+  c.Open(kTrenoUri, treno);
+  const json d = c.Diagnostics(kTrenoUri);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d[0]["code"], "25");
+  EXPECT_THAT(d[0]["message"].get<std::string>(),
+              HasSubstr("the character U+0092 has no Windows-1252 form: the editor has probably "
+                        "read a Windows-1252 file as Latin-1"));
+  EXPECT_THAT(d[0]["message"].get<std::string>(), HasSubstr("fileencodings=ucs-bom,utf-8,cp1252"));
+}
+
 TEST(LspDiagnosticsTest, ALineDescriptionAloneShowsItsOwnErrors) {
   TestClient c;
   c.Initialize();
