@@ -264,6 +264,7 @@ void PrintOutcome(const CompileReport& report, Format format, const std::filesys
     out << CompileReportSarif(report);
   } else {
     err << SummaryLine(report.numero, report.posizione, report.written, report.warnings);
+    if (!report.failure.empty()) err << " (stopped by the failed write above)";
     if (report.written.empty() && report.failure.empty())
       err << EarlierFilesNote(EarlierCompiledFiles(out_dir, linea_name, treno_name));
     err << "\n";

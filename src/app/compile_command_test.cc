@@ -336,6 +336,20 @@ TEST(CompileCommandTest, ATrainNumberThatNamesThePlanFileWritesNothing) {
   }
 }
 
+// A line name as long as a directory entry allows: its plan file's name (as long as its
+// line description's) is 255 bytes, and its temporary, named beside it, must fit too.
+TEST(CompileCommandTest, TheLongestLineNameCompiles) {
+  const std::string linea(255 - LineaFileName("").size(), 'L');
+  TempDir dir;
+  dir.Write(LineaFileName(linea), SmallLine());
+  dir.Write(TrenoFileName(linea, "1"), SmallTrain({}));
+  const Outcome r = Compile(dir);
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  for (const std::string& name :
+       {PlanFileName(linea), LineFileName(linea, "1"), CellFileName(linea, "1")})
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name.size();
+}
+
 TEST(CompileCommandTest, SaysWhichPairsThereAreWhenItCannotChoose) {
   TempDir dir;
   CompileOptions o;
@@ -379,7 +393,8 @@ TEST(CompileCommandTest, FilesThatCannotBeReadOrWrittenStopTheCompile) {
   EXPECT_EQ(unwritable.status, kExitStopped);
   EXPECT_EQ(unwritable.err, "percorso: cannot create directory " + d +
                                 "R_1-.txt/build: Not a directory\n"
-                                "result: no error; wrote nothing\n");
+                                "result: no error; wrote nothing (stopped by the failed write "
+                                "above)\n");
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"R_1-.txt", "R_linea.txt"}));
 
   o.out = dir.path() / "build";

@@ -216,7 +216,9 @@ TEST(PlatformFaultsTest, ReadOnlyDirectoryStopsEveryWriterLeavingEveryFileAsItWa
     if (!r) GTEST_SKIP() << why;
     EXPECT_EQ(r->result.status, 3);
     EXPECT_EQ(r->result.err, "percorso: cannot write " + route.Path("R_linea.dat") + ": " +
-                                 r->reason + "\nresult: no error; wrote nothing\n");
+                                 r->reason +
+                                     "\nresult: no error; wrote nothing (stopped by the failed "
+                                     "write above)\n");
     EXPECT_TRUE(SameFiles(Snapshot(route.dir()), before));
 
     // Exporting the built-in texts into it.
@@ -259,7 +261,7 @@ TEST(PlatformFaultsTest, DirectoryOrPipeStandingWhereAFileShouldBe) {
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "percorso: cannot write " + route.Path("R_1.sim") +
                          ": Is a directory\nresult: no error; wrote " + route.Path("R_linea.dat") +
-                         "\n");
+                         " (stopped by the failed write above)\n");
     EXPECT_TRUE(SameBytes(route.Read("R_linea.dat"), route.Newer("R_linea.dat")));
     EXPECT_TRUE(SameBytes(route.Read("R_1.dat"), route.Older("R_1.dat")));
     EXPECT_EQ(route.Read("R_1-.txt"), TrainText(120));
@@ -343,7 +345,7 @@ TEST(PlatformFaultsTest, DiskFillingUpDuringAWriteLeavesTheOlderFileWhole) {
     EXPECT_EQ(r.status, 3) << c.failing;
     EXPECT_EQ(r.err, "percorso: cannot write " + fresh.Path(c.failing) +
                          ": File too large\nresult: no error; wrote " +
-                         (wrote.empty() ? "nothing" : wrote) + "\n");
+                         (wrote.empty() ? "nothing" : wrote) + " (stopped by the failed write above)\n");
     for (const char* name : kOutputs) {
       const bool replaced =
           std::find_if(c.written.begin(), c.written.end(),

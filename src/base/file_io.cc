@@ -58,12 +58,29 @@ bool WriteAll(int fd, std::string_view bytes, int* err) {
 
 }  // namespace
 
+namespace {
+
+// The longest name a directory entry may have on the usual file systems.
+constexpr size_t kLongestFileName = 255;
+
+// "." and the file's name, cut so that `suffix_length` more bytes still make a name a
+// directory can hold: a file whose own name fits always gets a temporary beside it.
+std::string TemporaryStem(const std::filesystem::path& path, size_t suffix_length) {
+  std::string name = path.filename().string();
+  const size_t room = kLongestFileName - 1 - suffix_length;
+  if (name.size() > room) name.resize(room);
+  return "." + name;
+}
+
+}  // namespace
+
 // The old way, for file systems without unnamed temporaries: a named temporary from the
 // start, removed again on any failure. A run killed while writing leaves it behind.
 std::optional<IoError> ReplaceFileThroughNamedTemporary(const std::filesystem::path& path,
                                                         std::string_view bytes) {
   std::filesystem::path dir = path.parent_path();
-  std::string templ = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  constexpr std::string_view kPattern = ".XXXXXX";
+  std::string templ = (dir / (TemporaryStem(path, kPattern.size()) + std::string(kPattern))).string();
   std::vector<char> name(templ.begin(), templ.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
@@ -101,7 +118,7 @@ std::string TemporaryName(const std::filesystem::path& path, unsigned attempt) {
   char suffix[64];
   std::snprintf(suffix, sizeof suffix, ".%d.%llx.%x.%u", static_cast<int>(::getpid()), stamp,
                 counter.fetch_add(1), attempt);
-  return (path.parent_path() / ("." + path.filename().string() + suffix)).string();
+  return (path.parent_path() / (TemporaryStem(path, std::strlen(suffix)) + suffix)).string();
 }
 
 }  // namespace

@@ -211,6 +211,9 @@ class StationRows {
   Flow CheckStationSpacing(const TextField& tok, const StationRow& row, const StationZone& zone);
 
   LoadContext& load_;
+  // The station row read before, for the spacing error's message.
+  int previous_line_ = 0;
+  int32_t previous_posizione_ = 0;
 };
 
 // The train data text's rows: braked mass, cars, speed, adhesion, clock, sand, signal,

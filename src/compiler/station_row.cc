@@ -171,11 +171,18 @@ Flow StationRows::CheckStationSpacing(const TextField& tok, const StationRow& ro
   int32_t& slot = load_.next_station_slot;
   const LineTable& table = load_.state.line_table;
   if (slot > 1 && zone.start - kLeastZoneGap < table.slot[slot - 1].fine) {
-    return load_.Fail(err::kZonesTooClose, row.posizione.value, AtField(row.posizione),
-                      "station zone starts at " + std::to_string(zone.start) +
-                          " m, less than 350 m after the previous zone's end at " +
-                          std::to_string(table.slot[slot - 1].fine) + " m");
+    const int32_t previous_end = table.slot[slot - 1].fine;
+    const std::string previous = "the station at " + std::to_string(previous_posizione_) +
+                                 " m (line " + std::to_string(previous_line_) + ")";
+    return load_.Fail(
+        err::kZonesTooClose, row.posizione.value, AtField(row.posizione),
+        "station zone starts at " + std::to_string(zone.start) +
+            " m, less than 350 m after the end of the zone of " + previous + " at " +
+            std::to_string(previous_end) + " m" +
+            (zone.start < previous_end ? ": the two zones overlap" : ""));
   }
+  previous_line_ = row.posizione.line;
+  previous_posizione_ = row.posizione.value;
   ++slot;
   if (slot >= load_.next_board_slot) {
     return load_.Fail(err::kSlotsExhausted, std::nullopt, AtField(tok),
