@@ -451,6 +451,15 @@ TEST(ThreeFacesTest, EveryFaceShowsTheAuthorsWordsAndWhatHappened) {
        {"R", "1", linea, Replaced(treno, "velocita,   40050,   135", "velocita,   40050,   0")},
        "zero-speed-limit", "warning", treno_file, 15, 22,
        "0 km/h is in force from 40050 m to 41100 m"},
+      {"two stations at one place",
+       {"R", "1", linea, Replaced(treno, "stazione,    6700, 12", "stazione,    3400, 12")}, "22",
+       "error", treno_file, 25, 14,
+       "the zone of the station at 3400 m (line 24) at 3500 m: the two zones overlap"},
+      {"a name cut at a comma",
+       {"R", "1", linea, Replaced(treno, "VALDORO C.LE", "VALDORO, C.LE")}, "row-spans-lines",
+       "warning", treno_file, 23, 82,
+       "the name (field 17) was cut at the comma and stored as \"VALDORO\": in double quotes a "
+       "text keeps its commas (\"VALDORO, C.LE\")"},
   });
 }
 

@@ -329,9 +329,17 @@ void WarningWatch::CheckToken(const TextField& tok) {
   }
   if (!tok.first_on_line && tok.line == row_line_ && leftover_line_ != tok.line &&
       !text.empty()) {
-    Add(WarningKind::kRowSpansLines, tok.line, tok.column,
-        "field left over at the end of a \"" + std::string(last_row_name_ != nullptr ? last_row_name_ : "") +
-            "\" row, read as a new row's keyword: " + Quoted(text));
+    std::string message = "field left over at the end of a \"" +
+                          std::string(last_row_name_ != nullptr ? last_row_name_ : "") +
+                          "\" row, read as a new row's keyword: " + Quoted(text);
+    // A name or board text with a comma in it: the text ends at the comma.
+    if (has_last_text_ && last_text_.line == tok.line && !last_text_.quoted) {
+      const std::string cut(Trimmed(last_text_.text));
+      message += "; the " + std::string(last_text_field_) + " was cut at the comma and stored as " +
+                 Quoted(cut) + ": in double quotes a text keeps its commas (\"" + cut + ", " +
+                 std::string(text) + "\")";
+    }
+    Add(WarningKind::kRowSpansLines, tok.line, tok.column, message);
     leftover_line_ = tok.line;
   }
 }
@@ -615,6 +623,9 @@ void WarningWatch::CheckNumber(const NumberField& f, std::string_view row,
 }
 
 void WarningWatch::WatchText(const TextField& f, std::string_view field) {
+  last_text_ = f;
+  last_text_field_ = field;
+  has_last_text_ = true;
   ++row_fields_;
   has_joined_ = false;
   SayPendingRowNote(&f);

@@ -259,6 +259,10 @@ class WarningWatch {
   bool has_joined_ = false;
 
   TextField last_token_;
+  // The last text field a row read (a name, a board text), and its name in messages.
+  TextField last_text_;
+  std::string_view last_text_field_;
+  bool has_last_text_ = false;
   bool last_token_read_as_row_ = true;
   TextField first_bracket_;  // the train data's first field with a "[", before the body
   bool has_bracket_ = false;
