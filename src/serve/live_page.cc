@@ -13,14 +13,14 @@ namespace {
 
 constexpr const char* kPreviewStyle = R"css(
 #serve-status { position:sticky; top:0; z-index:10; background:#f0f7f1; border-bottom:2px solid #40704c;
-                padding:8px 28px; font-size:14px; max-height:45vh; overflow-y:auto; }
+                padding:8px 28px; font-size:14px; }
 #serve-status.errors { background:#fdf1f0; border-color:#b91c1c; }
 #serve-status.warnings { background:#fdf8ec; border-color:#b7791f; }
 #serve-status p { margin:2px 0; }
 .serve-summary { font-weight:600; }
 .serve-link { float:right; font-weight:400; color:var(--muted); }
 .serve-link.lost { color:#b91c1c; font-weight:600; }
-.serve-diagnostics { list-style:none; margin:6px 0 2px; padding:0; }
+.serve-diagnostics { list-style:none; margin:6px 0 2px; padding:0; max-height:40vh; overflow-y:auto; }
 .serve-diagnostics li { margin:0 0 6px; }
 .serve-diagnostics .where { font-family:"DejaVu Sans Mono", ui-monospace, monospace; font-weight:600; }
 .serve-diagnostics .severity { font-weight:600; }

@@ -1,5 +1,6 @@
 #include "serve/page_compile.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/text_encoding.h"
@@ -48,6 +49,13 @@ bool Decode(const Compilation& c, CompiledView* view, std::string* why) {
   return true;
 }
 
+// The errors before the warnings, each in the order found: an error is what stops the
+// route, and it must not stand below a screenful of warnings.
+void OrderErrorsFirst(PageBuild& build) {
+  std::stable_partition(build.diagnostics.begin(), build.diagnostics.end(),
+                        [](const PageDiagnostic& d) { return d.severity == Severity::kError; });
+}
+
 }  // namespace
 
 PageBuild CompilePage(const PageInput& input) {
@@ -69,6 +77,7 @@ PageBuild CompilePage(const PageInput& input) {
       build.complete = false;
     build.diagnostics.push_back(Describe(f));
   }
+  OrderErrorsFirst(build);
   if (!result.compiled_pair) return build;
   const Compilation& compiled = result.compiled;
 
@@ -84,6 +93,7 @@ PageBuild CompilePage(const PageInput& input) {
     p.file = input.scenario_name;
     p.message = "the compiled files do not read back: " + why;
     build.diagnostics.push_back(std::move(p));
+    OrderErrorsFirst(build);
     build.complete = false;
     return build;
   }

@@ -9,6 +9,8 @@
 
 #include "builtin/builtin_texts.h"
 #include "model/line_list.h"
+#include "serve/page_state.h"
+#include "testing/temp_dir.h"
 #include "testing/text_lines.h"
 
 namespace percorso {
@@ -65,6 +67,41 @@ TEST(PageCompileTest, BrokenRowIsPlacedAndStopsTheDrawing) {
   EXPECT_NE(d.message.find("50"), std::string::npos) << d.message;
   EXPECT_EQ(d.source_line.substr(0, 17), "stazione,    6710");
   EXPECT_FALSE(b.complete);
+}
+
+// Rounding warnings on the first speed limits, then an error on a later station: the page
+// lists the error first, and the terminal line names it, not the first warning.
+TEST(PageCompileTest, ErrorsComeBeforeWarningsOnThePageAndInTheTerminalLine) {
+  std::string treno = RenderText(TrenoRows());
+  for (const char* from : {"velocita,    1350,", "velocita,    4650,", "velocita,   17900,"}) {
+    std::string to = from;
+    to.replace(to.find("0,"), 2, "5,");  // 1355, 4655, 17905: off the 50 m grid
+    ReplaceOnce(treno, from, to);
+  }
+  const int station = ReplaceOnce(treno, "stazione,    6700,", "stazione,    6725,");
+  TempDir dir;
+  dir.Write("Valdoro_Ostrano_linea.txt", RenderText(LineaRows()));
+  dir.Write("Valdoro_Ostrano_55-.txt", treno);
+  PageState state(PairFiles{dir.path(), "Valdoro_Ostrano", "55"});
+  const PageState::Outcome outcome = state.Recompile();
+
+  PageInput in = BuiltinInput();
+  in.treno_text = BufferText("Valdoro_Ostrano_55-.txt", "routes/Valdoro_Ostrano_55-.txt", treno);
+  const PageBuild b = CompilePage(in);
+  ASSERT_GE(b.diagnostics.size(), 4u);
+  EXPECT_EQ(b.diagnostics[0].severity, Severity::kError);
+  EXPECT_EQ(b.diagnostics[0].code, "8");
+  EXPECT_EQ(b.diagnostics[0].line, station);
+  for (size_t i = 1; i < b.diagnostics.size(); ++i)
+    EXPECT_EQ(b.diagnostics[i].severity, Severity::kWarning) << i;
+  EXPECT_NE(outcome.log_line.find("; first: " + (dir.path() / "Valdoro_Ostrano_55-.txt").string() +
+                                  ":" + std::to_string(station) + ":14: error 8:"),
+            std::string::npos)
+      << outcome.log_line;
+  // The list scrolls within 40 % of the window; the counts above it stay in view.
+  EXPECT_NE(outcome.page->document.find(".serve-diagnostics { list-style:none; margin:6px 0 2px; "
+                                        "padding:0; max-height:40vh; overflow-y:auto; }"),
+            std::string::npos);
 }
 
 TEST(PageCompileTest, UnreadableAndUnconvertibleTextsAreNamed) {

@@ -30,7 +30,9 @@ std::string Outcome(const PageBuild& build) {
   const PageDiagnostic* first = nullptr;
   for (const PageDiagnostic& d : build.diagnostics) {
     (d.severity == Severity::kError ? errors : warnings) += 1;
-    if (first == nullptr) first = &d;
+    // The first error, else the first warning.
+    if (first == nullptr || (first->severity != Severity::kError && d.severity == Severity::kError))
+      first = &d;
   }
   if (first == nullptr) return "no error";
   std::string s;
