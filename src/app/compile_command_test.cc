@@ -5,6 +5,9 @@
 #include <initializer_list>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "app/timetable_command.h"
 #include "model/names.h"
 #include "testing/temp_dir.h"
 
@@ -348,6 +351,49 @@ TEST(CompileCommandTest, TheLongestLineNameCompiles) {
   for (const std::string& name :
        {PlanFileName(linea), LineFileName(linea, "1"), CellFileName(linea, "1")})
     EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name.size();
+}
+
+// A train text named without its hyphen ("R_2317.txt", or "R_2317_.txt" with an
+// underscore for it): every command that looks for the pair points at it, none suggests
+// checking the line description alone, and the machine forms give the usage error as a
+// document.
+TEST(CompileCommandTest, ATrainTextWithoutItsHyphenIsPointedOutByEveryCommand) {
+  for (const std::string misnamed : {"R_2317.txt", "R_2317_.txt"}) {
+    SCOPED_TRACE(misnamed);
+    TempDir dir;
+    dir.Write("R_linea.txt", SmallLine());
+    dir.Write(misnamed, SmallTrain({}));
+    const std::string hint = misnamed + " lacks the hyphen that ends a train text's name: did "
+                             "you mean `R_2317-.txt`?";
+    CompileOptions o;
+    o.dir = dir.path();
+    const Outcome found = Compile(o);
+    EXPECT_EQ(found.status, kExitUsage);
+    EXPECT_NE(found.err.find(hint), std::string::npos) << found.err;
+    EXPECT_EQ(found.err.find("--check"), std::string::npos) << found.err;
+    o.linea = "R";
+    o.treno = "2317";
+    const Outcome given = Compile(o);
+    EXPECT_NE(given.err.find(hint), std::string::npos) << given.err;
+
+    TimetableOptions t;
+    t.dir = dir.path();
+    std::ostringstream out, err;
+    EXPECT_EQ(RunTimetable(t, out, err), kExitUsage);
+    EXPECT_NE(err.str().find(hint), std::string::npos) << err.str();
+
+    CompileOptions json;
+    json.dir = dir.path();
+    json.format = "json";
+    std::ostringstream doc, said;
+    EXPECT_EQ(RunCompile(json, doc, said), kExitUsage);
+    const auto parsed = nlohmann::json::parse(doc.str(), nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << doc.str();
+    EXPECT_EQ(parsed["result"]["exit_status"], kExitUsage);
+    ASSERT_EQ(parsed["diagnostics"].size(), 1u);
+    EXPECT_EQ(parsed["diagnostics"][0]["code"], "usage");
+    EXPECT_EQ(parsed["diagnostics"][0]["message"].get<std::string>().rfind("no pair of texts", 0), 0u);
+  }
 }
 
 TEST(CompileCommandTest, SaysWhichPairsThereAreWhenItCannotChoose) {
