@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +59,36 @@ void MarkGiven(TrainModel* t, const std::string& key) {
   std::erase(t->assumed, key);
 }
 
+// The first key given twice in one object of `text`, if any: the JSON library keeps the
+// last value of a repeated key, and a train model must not lose a value in silence.
+std::optional<std::string> RepeatedKey(std::string_view text) {
+  std::vector<std::set<std::string>> open;  // the keys of each object being read
+  std::optional<std::string> repeated;
+  using Event = nlohmann::json::parse_event_t;
+  auto watch = [&](int, Event event, nlohmann::json& parsed) {
+    if (event == Event::object_start) {
+      open.emplace_back();
+    } else if (event == Event::object_end) {
+      if (!open.empty()) open.pop_back();
+    } else if (event == Event::key && !open.empty() && parsed.is_string()) {
+      if (!open.back().insert(parsed.get<std::string>()).second && !repeated)
+        repeated = parsed.get<std::string>();
+    }
+    return true;
+  };
+  const nlohmann::json read = nlohmann::json::parse(text, watch, false);
+  return read.is_discarded() ? std::nullopt : repeated;
+}
+
+// A figure as the JSON gives it: ten significant digits, so that a sum of lengths reads
+// 204.3, not 204.29999999999998.
+double Sensible(double v) {
+  if (!std::isfinite(v) || v == 0) return v;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return std::strtod(text, nullptr);
+}
+
 }  // namespace
 
 std::optional<std::string> ApplyTrainModelJson(std::string_view text, TrainModel* train) {
@@ -71,6 +106,8 @@ std::optional<std::string> ApplyTrainModelJson(std::string_view text, TrainModel
     }();
   }
   if (!doc.is_object()) return "must be one JSON object of train model keys";
+  if (std::optional<std::string> key = RepeatedKey(text))
+    return "key \"" + *key + "\" is given twice: give each key once";
   TrainModel t = *train;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     const std::string& key = it.key();
@@ -120,10 +157,10 @@ std::optional<std::string> ApplyTrainModelJson(std::string_view text, TrainModel
 
 std::string TrainModelJson(const TrainModel& train) {
   nlohmann::ordered_json j;
-  for (const NumberKey& k : kNumberKeys) j[k.name] = train.*(k.field);
+  for (const NumberKey& k : kNumberKeys) j[k.name] = Sensible(train.*(k.field));
   j["adhesion"] = train.adhesion;
   nlohmann::ordered_json stops = nlohmann::ordered_json::object();
-  for (const auto& [name, dwell] : train.stops) stops[name] = dwell;
+  for (const auto& [name, dwell] : train.stops) stops[name] = Sensible(dwell);
   j["stops"] = stops;
   j["assumed"] = train.assumed;
   return j.dump();

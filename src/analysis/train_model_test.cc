@@ -53,6 +53,9 @@ TEST(TrainModelFile, RefusesAndNamesTheFault) {
       {R"({"stops": {"A": "60"}})", "station \"A\""},
       {R"([1, 2])", "one JSON object"},
       {R"({"mass_t": 300,)", "not JSON"},
+      // The library would keep the last of the two in silence.
+      {R"({"mass_t": 300, "power_kW": 4000, "mass_t": 600})", "key \"mass_t\" is given twice"},
+      {R"({"stops": {"A": 60, "A": 0}})", "key \"A\" is given twice"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -63,6 +66,17 @@ TEST(TrainModelFile, RefusesAndNamesTheFault) {
     EXPECT_NE(why->find(c.named), std::string::npos) << *why;
     EXPECT_EQ(t.mass_t, mass);  // nothing applied
   }
+}
+
+// The model as the JSON gives it back: lengths summed over the cars read as the length,
+// not as the nearest double's seventeen digits.
+TEST(TrainModelFile, FiguresAreGivenBackAsTheyRead) {
+  TrainModel t = DefaultTrainModel(7);  // a locomotive and 7 cars: 204.29999999999998 m summed
+  ASSERT_NE(t.length_m, 204.3);
+  t.davis_c_kN_per_kmh2 = 0.00078;
+  const std::string json = TrainModelJson(t);
+  EXPECT_NE(json.find("\"length_m\":204.3,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"davis_c_kN_per_kmh2\":0.00078,"), std::string::npos) << json;
 }
 
 TEST(TrainModel, DefaultsFollowTheCars) {
