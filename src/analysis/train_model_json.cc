@@ -80,6 +80,18 @@ std::optional<std::string> RepeatedKey(std::string_view text) {
   return read.is_discarded() ? std::nullopt : repeated;
 }
 
+bool Assumed(const TrainModel& t, std::string_view key) {
+  return std::find(t.assumed.begin(), t.assumed.end(), key) != t.assumed.end();
+}
+
+// The rolling and speed-proportional resistance are assumed per tonne: a train whose
+// mass is given and those terms not has them for that mass, not for the cars' one.
+void ScaleAssumedResistance(TrainModel* t) {
+  if (Assumed(*t, "mass_t")) return;
+  if (Assumed(*t, "davis_a_kN")) t->davis_a_kN = kDavisAKNPerT * t->mass_t;
+  if (Assumed(*t, "davis_b_kN_per_kmh")) t->davis_b_kN_per_kmh = kDavisBKNPerKmhPerT * t->mass_t;
+}
+
 // A figure as the JSON gives it: ten significant digits, so that a sum of lengths reads
 // 204.3, not 204.29999999999998.
 double Sensible(double v) {
@@ -151,6 +163,7 @@ std::optional<std::string> ApplyTrainModelJson(std::string_view text, TrainModel
     }
     MarkGiven(&t, key);
   }
+  ScaleAssumedResistance(&t);
   *train = std::move(t);
   return std::nullopt;
 }

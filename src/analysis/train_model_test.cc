@@ -28,6 +28,20 @@ TEST(TrainModelFile, GivenKeysReplaceTheDefaults) {
   EXPECT_EQ(empty.assumed.size(), TrainModelKeys().size());
 }
 
+// The resistance assumed per tonne follows a given mass; a term given keeps its value, and
+// the air drag, assumed per car, stays.
+TEST(TrainModelFile, AGivenMassScalesThePerTonneResistance) {
+  TrainModel heavy = DefaultTrainModel(12);
+  ASSERT_FALSE(ApplyTrainModelJson(R"({"mass_t": 1600})", &heavy));
+  EXPECT_DOUBLE_EQ(heavy.davis_a_kN, kDavisAKNPerT * 1600);
+  EXPECT_DOUBLE_EQ(heavy.davis_b_kN_per_kmh, kDavisBKNPerKmhPerT * 1600);
+  EXPECT_DOUBLE_EQ(heavy.davis_c_kN_per_kmh2, DefaultTrainModel(12).davis_c_kN_per_kmh2);
+  TrainModel given = DefaultTrainModel(12);
+  ASSERT_FALSE(ApplyTrainModelJson(R"({"mass_t": 1600, "davis_a_kN": 5})", &given));
+  EXPECT_DOUBLE_EQ(given.davis_a_kN, 5);
+  EXPECT_DOUBLE_EQ(given.davis_b_kN_per_kmh, kDavisBKNPerKmhPerT * 1600);
+}
+
 TEST(TrainModelFile, RefusesAndNamesTheFault) {
   struct Case {
     const char* json;
