@@ -39,6 +39,8 @@ const NumberKey kNumberKeys[] = {
      "kN per (km/h)^2"},
     {"service_deceleration_ms2", &TrainModel::service_deceleration_ms2, 0.0, true, 5.0,
      "m/s^2"},
+    // The weight on the driven axles, for adhesion; above the train's mass it is the mass.
+    {"adhesive_mass_t", &TrainModel::adhesive_mass_t, 0.0, true, 20000.0, "t"},
 };
 
 std::string FormatNumber(double v) {

@@ -37,7 +37,9 @@ TEST(TrainModelFile, AGivenMassScalesThePerTonneResistance) {
   EXPECT_DOUBLE_EQ(heavy.davis_b_kN_per_kmh, kDavisBKNPerKmhPerT * 1600);
   EXPECT_DOUBLE_EQ(heavy.davis_c_kN_per_kmh2, DefaultTrainModel(12).davis_c_kN_per_kmh2);
   TrainModel given = DefaultTrainModel(12);
-  ASSERT_FALSE(ApplyTrainModelJson(R"({"mass_t": 1600, "davis_a_kN": 5})", &given));
+  ASSERT_FALSE(ApplyTrainModelJson(R"({"mass_t": 1600, "davis_a_kN": 5, "adhesive_mass_t": 168})",
+                                   &given));
+  EXPECT_DOUBLE_EQ(given.adhesive_mass_t, 168);  // two locomotives' driven axles
   EXPECT_DOUBLE_EQ(given.davis_a_kN, 5);
   EXPECT_DOUBLE_EQ(given.davis_b_kN_per_kmh, kDavisBKNPerKmhPerT * 1600);
 }

@@ -85,7 +85,7 @@ TEST(TimetableCommand, SaysTheTrainIsAssumed) {
   r = Timetable(dir, {"--train-model", "part.json", "--format", "json"});
   ASSERT_EQ(r.status, 0) << r.err;
   const nlohmann::json j = nlohmann::json::parse(r.out);
-  EXPECT_EQ(j["train"]["assumed"].size(), 10u);
+  EXPECT_EQ(j["train"]["assumed"].size(), 11u);  // every key of the model but mass_t
 }
 
 TEST(TimetableCommand, ExitStatuses) {
