@@ -86,6 +86,9 @@ void AnalyseTimetableInto(const Route& route, const TrainModel& train,
     for (size_t j = 0; j < stop_at.size(); ++j) {
       if (stop_at[j] > a.position_m && stop_at[j] <= b.position_m) s.dwell_s += stop_dwell[j];
     }
+    const double km = (s.to_m - s.from_m) / 1000.0;
+    s.margin_s = s.min_running_s * train.margin_pct / 100.0 +
+                 train.margin_min_per_100km * 60.0 * km / 100.0;
     tt.total_min_running_s += s.min_running_s;
     tt.sections.push_back(std::move(s));
   }

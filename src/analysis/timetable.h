@@ -29,7 +29,10 @@ struct TimetableSection {
   int32_t scheduled_s = 0;   // its time less the time of `from` (over midnight: + 1 day)
   double min_running_s = 0;  // +inf when the train cannot pass
   double dwell_s = 0;        // the stops it ends at or passes through
-  double slack_s() const { return scheduled_s - min_running_s - dwell_s; }
+  // The recovery margin the train model allows: margin_pct of the minimum running time
+  // plus margin_min_per_100km minutes for every 100 km of the section.
+  double margin_s = 0;
+  double slack_s() const { return scheduled_s - min_running_s - margin_s - dwell_s; }
   bool kept() const { return slack_s() >= 0; }
 };
 

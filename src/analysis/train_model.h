@@ -41,6 +41,10 @@ struct TrainModel {
   double service_deceleration_ms2 = kDefaultServiceDecelerationMs2;
   bool adhesion = true;               // false: no adhesion limit
   double adhesive_mass_t = kLocomotiveMassT;  // the weight on the driven axles
+  // The recovery margins a timetable allows on top of the minimum running time: a share
+  // of it, and minutes per 100 km of the section.
+  double margin_pct = 0;
+  double margin_min_per_100km = 0;
   // Stations where the train stops, by name, with the dwell in seconds.
   std::map<std::string, double> stops;
   // The keys taken from the defaults rather than from a train model file, in the order

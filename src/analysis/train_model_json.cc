@@ -41,6 +41,9 @@ const NumberKey kNumberKeys[] = {
      "m/s^2"},
     // The weight on the driven axles, for adhesion; above the train's mass it is the mass.
     {"adhesive_mass_t", &TrainModel::adhesive_mass_t, 0.0, true, 20000.0, "t"},
+    {"margin_pct", &TrainModel::margin_pct, 0.0, false, 100.0, "%"},
+    {"margin_min_per_100km", &TrainModel::margin_min_per_100km, 0.0, false, 60.0,
+     "min per 100 km"},
 };
 
 std::string FormatNumber(double v) {

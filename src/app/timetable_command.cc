@@ -180,6 +180,10 @@ std::string TrainLine(const TrainModel& t, const TimetableOptions& o, int32_t ca
        " v + " + Fixed(t.davis_c_kN_per_kmh2, 5) + " v^2 kN; rotating-mass factor " +
        Fixed(t.rotating_mass_factor, 2) + "; service braking " +
        Fixed(t.service_deceleration_ms2, 2) + " m/s^2";
+  if (t.margin_pct > 0 || t.margin_min_per_100km > 0) {
+    s += "; margins " + Fixed(t.margin_pct, 1) + " % + " + Fixed(t.margin_min_per_100km, 1) +
+         " min per 100 km";
+  }
   if (!t.stops.empty()) {
     s += "; stops:";
     for (const auto& [name, dwell] : t.stops) s += " " + name + " " + Fixed(dwell, 0) + " s";
@@ -212,6 +216,7 @@ void PrintText(const Scenario& sc, const Route& route, const TrainModel& train,
           << lpad(Signed(s.slack_s(), 1), 9) << "  "
           << lpad(s.scheduled_s > 0 ? Signed(pct, 1) : "-", 7)
           << (s.dwell_s > 0 ? "  (dwell " + Fixed(s.dwell_s, 0) + " s)" : "")
+          << (s.margin_s > 0 ? "  (margin " + Fixed(s.margin_s, 1) + " s)" : "")
           << (s.kept() ? "" : "  too tight") << "\n";
     }
     size_t tight = 0;
@@ -251,6 +256,7 @@ void PrintJson(const TrainModel& train, const Timetable& tt, std::ostream& out) 
                         {"to_m", s.to_m},
                         {"scheduled_s", s.scheduled_s},
                         {"min_running_s", Number(s.min_running_s)},
+                        {"margin_s", Number(s.margin_s)},
                         {"slack_s", Number(s.slack_s())}});
   }
   j["sections"] = sections;
@@ -280,6 +286,8 @@ int RunTimetable(const TimetableOptions& o, std::ostream& out, std::ostream& err
   const Route route = ReadRoute(sc.table, sc.cells);
   TrainModel train = DefaultTrainModel(route.cars);
   if (int s = LoadTrainModel(o, &train, err)) return s;
+  if (o.margin_pct) train.margin_pct = *o.margin_pct;
+  if (o.margin_min_per_100km) train.margin_min_per_100km = *o.margin_min_per_100km;
   if (std::vector<std::string> unknown = UnknownStops(route, train); !unknown.empty()) {
     err << kWho << Shown(*o.train_model) << ": key \"stops\": no station named \""
         << unknown.front() << "\" on " << sc.linea << "\n";
@@ -308,6 +316,14 @@ CommandAction DefineTimetable(CLI::App& sub, std::ostream& out, std::ostream& er
       ->type_name("FORMAT")
       ->check(CLI::IsMember({"text", "json"}))
       ->default_str("text");
+  sub.add_option("--margin", options->margin_pct,
+                 "Recovery margin, per cent of the minimum running time (0 to 100)")
+      ->type_name("PCT")
+      ->check(CLI::Range(0.0, 100.0));
+  sub.add_option("--margin-min-per-100km", options->margin_min_per_100km,
+                 "Recovery margin, minutes per 100 km of a section (0 to 60)")
+      ->type_name("X")
+      ->check(CLI::Range(0.0, 60.0));
   sub.footer(
       "Computes the fastest legal run of the train (speed limits, slowdowns, gradients,\n"
       "braking) and tells, section by section between the stations that carry a time,\n"

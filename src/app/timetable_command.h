@@ -19,6 +19,8 @@ struct TimetableOptions {
   std::optional<std::string> treno;                 // --train
   std::optional<std::filesystem::path> train_model; // --train-model FILE
   std::string format = "text";                      // text or json
+  std::optional<double> margin_pct;                 // --margin PCT, over the model's
+  std::optional<double> margin_min_per_100km;       // --margin-min-per-100km X
 };
 
 // Declares the options and help of `timetable` on `sub`; the action runs RunTimetable.

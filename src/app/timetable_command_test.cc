@@ -2,6 +2,8 @@
 // files, with a train model file, in text and JSON, and its exit statuses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "testing/subprocess.h"
@@ -85,7 +87,40 @@ TEST(TimetableCommand, SaysTheTrainIsAssumed) {
   r = Timetable(dir, {"--train-model", "part.json", "--format", "json"});
   ASSERT_EQ(r.status, 0) << r.err;
   const nlohmann::json j = nlohmann::json::parse(r.out);
-  EXPECT_EQ(j["train"]["assumed"].size(), 11u);  // every key of the model but mass_t
+  EXPECT_EQ(j["train"]["assumed"].size(), 13u);  // every key of the model but mass_t
+}
+
+// A section is kept when scheduled >= minimum x (1 + PCT/100) + X x 60 s x km/100 +
+// dwells: the options put the threshold 0.1 s above and below the scheduled 200 s.
+TEST(TimetableCommand, MarginsDecideASectionAtTheirThreshold) {
+  TempDir dir;
+  WriteFlatTexts(dir, 200);
+  dir.Write("train.json", kIdealTrain);
+  ProcessResult plain = Timetable(dir, {"--train-model", "train.json", "--format", "json"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const double minimum = nlohmann::json::parse(plain.out)["sections"][0]["min_running_s"].get<double>();
+  const double km = 3.0;  // ALFA at 1000 m to BETA at 4000 m
+  for (const double offset : {+0.1, -0.1}) {
+    SCOPED_TRACE(offset);
+    // The threshold = 200 + offset: above the schedule (too tight) or below it (kept).
+    const double per_100km = (200 + offset - minimum * 1.1) / (60.0 * km / 100.0);
+    char x[32];
+    std::snprintf(x, sizeof x, "%.6f", per_100km);
+    ProcessResult r = Timetable(dir, {"--train-model", "train.json", "--format", "json",
+                                      "--margin", "10", "--margin-min-per-100km", x});
+    EXPECT_EQ(r.status, offset > 0 ? 1 : 0) << r.err;
+    const nlohmann::json s = nlohmann::json::parse(r.out)["sections"][0];
+    EXPECT_NEAR(s["margin_s"].get<double>(), 200 + offset - minimum, 0.01);
+    EXPECT_NEAR(s["slack_s"].get<double>(), -offset, 0.01);
+  }
+  // The train model's keys do the same; an option overrides them.
+  dir.Write("margins.json", std::string(kIdealTrain).substr(0, std::string(kIdealTrain).size() - 1) +
+                                R"(, "margin_pct": 100})");
+  ProcessResult model = Timetable(dir, {"--train-model", "margins.json"});
+  EXPECT_EQ(model.status, 1) << model.out;  // twice the minimum does not fit in 200 s
+  EXPECT_NE(model.out.find("margins 100.0 % + 0.0 min per 100 km"), std::string::npos) << model.out;
+  EXPECT_EQ(Timetable(dir, {"--train-model", "margins.json", "--margin", "5"}).status, 0);
+  EXPECT_EQ(Timetable(dir, {"--margin", "101"}).status, 2);
 }
 
 TEST(TimetableCommand, ExitStatuses) {

@@ -69,7 +69,8 @@ void WarnAboutTheRun(const LineTable& table, const CellGrid& grid,
                           Fixed((s.to_m - s.from_m) / 1000.0, 2) + " km) is scheduled in " +
                           std::to_string(s.scheduled_s) + " s; ";
     if (std::isfinite(s.min_running_s)) {
-      message += "the assumed train needs at least " + Fixed(s.min_running_s + s.dwell_s, 1) +
+      message += "the assumed train needs at least " +
+                 Fixed(s.min_running_s + s.margin_s + s.dwell_s, 1) +
                  " s: " + Fixed(-s.slack_s(), 1) + " s short";
     } else {
       message += "the assumed train cannot pass (a speed limit of 0 or a climb it stalls on)";
