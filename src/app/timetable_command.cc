@@ -1,5 +1,6 @@
 #include "app/timetable_command.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -198,12 +199,20 @@ void PrintText(const Scenario& sc, const Route& route, const TrainModel& train,
   if (!tt.note.empty()) {
     out << "Verdict: nothing to check: " << tt.note << "\n";
   } else {
+    // Widths in characters: the names are UTF-8, and "CITTÀ" is five columns, not six bytes.
+    auto width = [](const std::string& s) {
+      return static_cast<size_t>(std::count_if(
+          s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
     size_t wf = 4, wt = 2;
     for (const TimetableSection& s : tt.sections) {
-      wf = std::max(wf, s.from.size());
-      wt = std::max(wt, s.to.size());
+      wf = std::max(wf, width(s.from));
+      wt = std::max(wt, width(s.to));
     }
-    auto pad = [](std::string s, size_t w) { return s.append(w > s.size() ? w - s.size() : 0, ' '); };
+    auto pad = [&](std::string s, size_t w) {
+      const size_t n = width(s);
+      return s.append(w > n ? w - n : 0, ' ');
+    };
     auto lpad = [](std::string s, size_t w) { return std::string(w > s.size() ? w - s.size() : 0, ' ') + s; };
     out << pad("from", wf) << "  " << pad("to", wt) << "  " << lpad("km", 7) << "  "
         << lpad("scheduled", 10) << "  " << lpad("minimum", 10) << "  " << lpad("slack s", 9)

@@ -2,6 +2,7 @@
 // files, with a train model file, in text and JSON, and its exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -121,6 +122,29 @@ TEST(TimetableCommand, MarginsDecideASectionAtTheirThreshold) {
   EXPECT_NE(model.out.find("margins 100.0 % + 0.0 min per 100 km"), std::string::npos) << model.out;
   EXPECT_EQ(Timetable(dir, {"--train-model", "margins.json", "--margin", "5"}).status, 0);
   EXPECT_EQ(Timetable(dir, {"--margin", "101"}).status, 2);
+}
+
+// The table's columns line up in characters when a station's name is not ASCII.
+TEST(TimetableCommand, ColumnsAlignWithAccentedNames) {
+  TempDir dir;
+  WriteFlatTexts(dir, 200);
+  std::string treno = ReadFile(dir.path() / "Flat_1-.txt");
+  treno.replace(treno.find("ALFA"), 4, "CITT\xC0 ALTA");  // Windows-1252
+  dir.Write("Flat_1-.txt", treno);
+  ProcessResult r = Timetable(dir, {});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto columns = [](const std::string& line, const std::string& part) {
+    const size_t end = line.find(part) + part.size();
+    return std::count_if(line.begin(), line.begin() + static_cast<long>(end),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  };
+  const size_t header = r.out.find("\nfrom ") + 1;
+  const size_t row = r.out.find("CITT\xC3\x80 ALTA");
+  ASSERT_NE(header, 0u) << r.out;
+  ASSERT_NE(row, std::string::npos) << r.out;
+  const std::string header_line = r.out.substr(header, r.out.find('\n', header) - header);
+  const std::string row_line = r.out.substr(row, r.out.find('\n', row) - row);
+  EXPECT_EQ(columns(header_line, "km"), columns(row_line, "3.00")) << header_line << "\n" << row_line;
 }
 
 TEST(TimetableCommand, ExitStatuses) {
