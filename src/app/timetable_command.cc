@@ -254,7 +254,20 @@ nlohmann::ordered_json Number(double v, double scale = 1000.0) {
   return std::round(v * scale) / scale;
 }
 
-void PrintJson(const TrainModel& train, const Timetable& tt, std::ostream& out) {
+// The dwells of the train's stops standing before `m` on the run: what the clock adds to
+// the running time there.
+double DwellsBefore(const Route& route, const TrainModel& train, const Run& run, int32_t m) {
+  double dwells = 0;
+  for (const RouteStation& s : route.stations) {
+    auto it = train.stops.find(s.name);
+    if (it == train.stops.end() || s.position_m <= run.from_m || s.position_m >= run.to_m) continue;
+    if (s.position_m < m) dwells += it->second;
+  }
+  return dwells;
+}
+
+void PrintJson(const Route& route, const TrainModel& train, const Timetable& tt,
+               std::ostream& out) {
   nlohmann::ordered_json j;
   j["train"] = nlohmann::ordered_json::parse(TrainModelJson(train));
   nlohmann::ordered_json sections = nlohmann::ordered_json::array();
@@ -274,9 +287,11 @@ void PrintJson(const TrainModel& train, const Timetable& tt, std::ostream& out) 
   if (!tt.sections.empty()) {
     const Run& run = tt.run;
     for (int32_t m = run.from_m;; m = std::min(m + kCurveStepM, run.to_m)) {
+      const double t = run.TimeAt(m);
       curve.push_back({{"position_m", m},
                        {"speed_kmh", Number(run.SpeedAt(m) * kMsToKmh)},
-                       {"time_s", Number(run.TimeAt(m))}});
+                       {"time_s", Number(t)},
+                       {"time_with_dwells_s", Number(t + DwellsBefore(route, train, run, m))}});
       if (m == run.to_m) break;
     }
   }
@@ -304,7 +319,7 @@ int RunTimetable(const TimetableOptions& o, std::ostream& out, std::ostream& err
   }
   const Timetable tt = AnalyseTimetable(route, train);
   if (o.format == "json") {
-    PrintJson(train, tt, out);
+    PrintJson(route, train, tt, out);
   } else {
     PrintText(sc, route, train, tt, o, out);
   }

@@ -124,6 +124,27 @@ TEST(TimetableCommand, MarginsDecideASectionAtTheirThreshold) {
   EXPECT_EQ(Timetable(dir, {"--margin", "101"}).status, 2);
 }
 
+// The curve gives the running time and, beside it, the clock time with the dwells of the
+// stops already passed.
+TEST(TimetableCommand, TheCurveGivesTimesWithAndWithoutDwells) {
+  TempDir dir;
+  WriteFlatTexts(dir, 400);
+  std::string treno = ReadFile(dir.path() / "Flat_1-.txt");
+  treno.insert(treno.find("stazione, 4000"),
+               "stazione, 2500, 12, 400, 0, 0, 0, 1,1,0, 2,1,1, 0, 0,0,0, GAMMA\r\n");
+  dir.Write("Flat_1-.txt", treno);
+  dir.Write("train.json", R"({"stops": {"GAMMA": 30}})");
+  ProcessResult r = Timetable(dir, {"--train-model", "train.json", "--format", "json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json curve = nlohmann::json::parse(r.out)["curve"];
+  ASSERT_FALSE(curve.empty());
+  for (const nlohmann::json& p : curve) {
+    const int m = p["position_m"].get<int>();
+    const double dwells = p["time_with_dwells_s"].get<double>() - p["time_s"].get<double>();
+    EXPECT_NEAR(dwells, m > 2500 ? 30.0 : 0.0, 1e-6) << m;
+  }
+}
+
 // The table's columns line up in characters when a station's name is not ASCII.
 TEST(TimetableCommand, ColumnsAlignWithAccentedNames) {
   TempDir dir;
