@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace percorso {
 
@@ -23,6 +24,15 @@ std::vector<std::string> UnknownStops(const Route& route, const TrainModel& trai
     if (!found) unknown.push_back(name);
   }
   return unknown;
+}
+
+std::string StallText(const TimetableSection& s) {
+  if (s.stall_m < 0) return "";
+  char km[32];
+  std::snprintf(km, sizeof km, "%.3f", s.stall_m / 1000.0);
+  if (s.stall_at_zero_limit) return std::string("at ") + km + " km, where the speed limit is 0 km/h";
+  return std::string("at ") + km + " km, on a gradient of " + std::to_string(s.stall_gradient) +
+         " per mille it cannot climb";
 }
 
 Timetable AnalyseTimetable(const Route& route, const TrainModel& train,
@@ -68,9 +78,18 @@ void AnalyseTimetableInto(const Route& route, const TrainModel& train,
     stop_dwell.push_back(it->second);
   }
   ComputeRunInto(route, train, from_m, to_m, stop_at, settings, &tt.run);
+  Run restart;  // a section the run did not reach, from a standstill at its first station
   for (size_t k = 1; k < timed.size(); ++k) {
     const RouteStation& a = *timed[k - 1];
     const RouteStation& b = *timed[k];
+    const Run* run = &tt.run;
+    if (!std::isfinite(tt.run.TimeAt(a.position_m))) {
+      std::vector<int32_t> stops_within;
+      for (int32_t p : stop_at)
+        if (p > a.position_m && p < b.position_m) stops_within.push_back(p);
+      ComputeRunInto(route, train, a.position_m, b.position_m, stops_within, settings, &restart);
+      run = &restart;
+    }
     TimetableSection s;
     s.from = a.name;
     s.to = b.name;
@@ -80,9 +99,18 @@ void AnalyseTimetableInto(const Route& route, const TrainModel& train,
     s.to_slot = b.slot;
     s.scheduled_s = b.orario - a.orario;
     if (s.scheduled_s < 0) s.scheduled_s += kSecondsPerDay;
-    const double ta = tt.run.TimeAt(a.position_m);
-    const double tb = tt.run.TimeAt(b.position_m);
+    const double ta = run->TimeAt(a.position_m);
+    const double tb = run->TimeAt(b.position_m);
     s.min_running_s = std::isfinite(tb) ? tb - ta : tb;
+    if (!std::isfinite(tb)) {
+      // The first metre of the section the train never reaches.
+      int32_t m = a.position_m;
+      while (m < b.position_m && std::isfinite(run->TimeAt(m + 1))) ++m;
+      s.stall_m = m;
+      const size_t cell = static_cast<size_t>(m / Route::kMetresPerCell);
+      s.stall_gradient = cell < route.gradient.size() ? route.gradient[cell] : 0;
+      s.stall_at_zero_limit = cell < route.limit_kmh.size() && route.limit_kmh[cell] == 0;
+    }
     for (size_t j = 0; j < stop_at.size(); ++j) {
       if (stop_at[j] > a.position_m && stop_at[j] <= b.position_m) s.dwell_s += stop_dwell[j];
     }

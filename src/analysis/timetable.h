@@ -32,9 +32,21 @@ struct TimetableSection {
   // The recovery margin the train model allows: margin_pct of the minimum running time
   // plus margin_min_per_100km minutes for every 100 km of the section.
   double margin_s = 0;
+  // Where the train cannot go on within the section (a limit of 0, a climb it stalls
+  // on): the metre, and the gradient there in per mille; stall_m -1 when it passes. A
+  // section after one the train could not finish is run from a standstill at its first
+  // station.
+  int32_t stall_m = -1;
+  int32_t stall_gradient = 0;
+  bool stall_at_zero_limit = false;  // the limit there is 0 km/h, not a climb
   double slack_s() const { return scheduled_s - min_running_s - margin_s - dwell_s; }
   bool kept() const { return slack_s() >= 0; }
 };
+
+// Where and why the train cannot go on in a section: "at 12.345 km, on a climb of 25 per
+// mille it stalls on" or "at 12.345 km, where the speed limit is 0 km/h"; empty when it
+// passes.
+std::string StallText(const TimetableSection& s);
 
 struct Timetable {
   std::vector<TimetableSection> sections;

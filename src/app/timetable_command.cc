@@ -226,7 +226,8 @@ void PrintText(const Scenario& sc, const Route& route, const TrainModel& train,
           << lpad(s.scheduled_s > 0 ? Signed(pct, 1) : "-", 7)
           << (s.dwell_s > 0 ? "  (dwell " + Fixed(s.dwell_s, 0) + " s)" : "")
           << (s.margin_s > 0 ? "  (margin " + Fixed(s.margin_s, 1) + " s)" : "")
-          << (s.kept() ? "" : "  too tight") << "\n";
+          << (s.kept() ? "" : "  too tight")
+          << (s.stall_m >= 0 ? "  (the train stops for good " + StallText(s) + ")" : "") << "\n";
     }
     size_t tight = 0;
     for (const TimetableSection& s : tt.sections) tight += s.kept() ? 0 : 1;
@@ -279,6 +280,8 @@ void PrintJson(const Route& route, const TrainModel& train, const Timetable& tt,
                         {"scheduled_s", s.scheduled_s},
                         {"min_running_s", Number(s.min_running_s)},
                         {"margin_s", Number(s.margin_s)},
+                        {"stall_m", s.stall_m >= 0 ? nlohmann::ordered_json(s.stall_m)
+                                                   : nlohmann::ordered_json(nullptr)},
                         {"slack_s", Number(s.slack_s())}});
   }
   j["sections"] = sections;

@@ -145,6 +145,34 @@ TEST(TimetableCommand, TheCurveGivesTimesWithAndWithoutDwells) {
   }
 }
 
+// A limit of 0 km/h between the first two timed stations: that section cannot be run, and
+// says where the train stops for good; the next is run from a standstill at its first
+// station and judged on its own.
+TEST(TimetableCommand, AStallFailsItsOwnSectionOnly) {
+  TempDir dir;
+  WriteFlatTexts(dir, 600);
+  std::string treno = ReadFile(dir.path() / "Flat_1-.txt");
+  treno.replace(treno.find("velocita, 0, 100\r\n"), 18,
+                "velocita, 0, 100\r\nvelocita, 2000, 0\r\nvelocita, 2200, 100\r\n");
+  treno.insert(treno.find("stazione, 4000"),
+               "stazione, 3000, 12, 400, 0, 0, 0, 1,1,0, 2,1,1, 0, 14,50,0, GAMMA\r\n");
+  dir.Write("Flat_1-.txt", treno);
+  ProcessResult r = Timetable(dir, {"--format", "json"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  const nlohmann::json sections = nlohmann::json::parse(r.out)["sections"];
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_TRUE(sections[0]["min_running_s"].is_null());
+  const int stall = sections[0]["stall_m"].get<int>();
+  EXPECT_GE(stall, 1950);
+  EXPECT_LE(stall, 2050);
+  ASSERT_TRUE(sections[1]["min_running_s"].is_number()) << sections[1].dump();
+  EXPECT_GT(sections[1]["slack_s"].get<double>(), 0);  // 1 km in 6 minutes
+  EXPECT_TRUE(sections[1]["stall_m"].is_null());
+  ProcessResult text = Timetable(dir, {});
+  EXPECT_NE(text.out.find("the train stops for good at 2."), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("where the speed limit is 0 km/h"), std::string::npos) << text.out;
+}
+
 // The table's columns line up in characters when a station's name is not ASCII.
 TEST(TimetableCommand, ColumnsAlignWithAccentedNames) {
   TempDir dir;

@@ -73,7 +73,7 @@ void WarnAboutTheRun(const LineTable& table, const CellGrid& grid,
                  Fixed(s.min_running_s + s.margin_s + s.dwell_s, 1) +
                  " s: " + Fixed(-s.slack_s(), 1) + " s short";
     } else {
-      message += "the assumed train cannot pass (a speed limit of 0 or a climb it stalls on)";
+      message += "the assumed train cannot pass: it stops for good " + StallText(s);
     }
     Add(errore, WarningKind::kTimetableTooTight, *row, message);
   }
