@@ -30,7 +30,8 @@ std::string StallText(const TimetableSection& s) {
   if (s.stall_m < 0) return "";
   char km[32];
   std::snprintf(km, sizeof km, "%.3f", s.stall_m / 1000.0);
-  if (s.stall_at_zero_limit) return std::string("at ") + km + " km, where the speed limit is 0 km/h";
+  if (s.stall_at_zero_limit)
+    return std::string("at ") + km + " km, where the speed limit is 0 km/h";
   return std::string("at ") + km + " km, on a gradient of " + std::to_string(s.stall_gradient) +
          " per mille it cannot climb";
 }
@@ -115,8 +116,8 @@ void AnalyseTimetableInto(const Route& route, const TrainModel& train,
       if (stop_at[j] > a.position_m && stop_at[j] <= b.position_m) s.dwell_s += stop_dwell[j];
     }
     const double km = (s.to_m - s.from_m) / 1000.0;
-    s.margin_s = s.min_running_s * train.margin_pct / 100.0 +
-                 train.margin_min_per_100km * 60.0 * km / 100.0;
+    s.margin_s =
+        s.min_running_s * train.margin_pct / 100.0 + train.margin_min_per_100km * 60.0 * km / 100.0;
     tt.total_min_running_s += s.min_running_s;
     tt.sections.push_back(std::move(s));
   }

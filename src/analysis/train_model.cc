@@ -13,12 +13,20 @@ constexpr double kCkOffsetKmh = 44.0;
 }  // namespace
 
 const std::vector<std::string>& TrainModelKeys() {
-  static const std::vector<std::string> keys = {
-      "mass_t",           "length_m",          "rotating_mass_factor",
-      "max_tractive_effort_kN", "power_kW",    "davis_a_kN",
-      "davis_b_kN_per_kmh", "davis_c_kN_per_kmh2", "service_deceleration_ms2",
-      "adhesive_mass_t",  "margin_pct",        "margin_min_per_100km",
-      "adhesion",         "stops"};
+  static const std::vector<std::string> keys = {"mass_t",
+                                                "length_m",
+                                                "rotating_mass_factor",
+                                                "max_tractive_effort_kN",
+                                                "power_kW",
+                                                "davis_a_kN",
+                                                "davis_b_kN_per_kmh",
+                                                "davis_c_kN_per_kmh2",
+                                                "service_deceleration_ms2",
+                                                "adhesive_mass_t",
+                                                "margin_pct",
+                                                "margin_min_per_100km",
+                                                "adhesion",
+                                                "stops"};
   return keys;
 }
 

@@ -35,15 +35,12 @@ const NumberKey kNumberKeys[] = {
     {"power_kW", &TrainModel::power_kW, 0.0, false, 100000.0, "kW"},
     {"davis_a_kN", &TrainModel::davis_a_kN, 0.0, false, 1000.0, "kN"},
     {"davis_b_kN_per_kmh", &TrainModel::davis_b_kN_per_kmh, 0.0, false, 100.0, "kN per km/h"},
-    {"davis_c_kN_per_kmh2", &TrainModel::davis_c_kN_per_kmh2, 0.0, false, 10.0,
-     "kN per (km/h)^2"},
-    {"service_deceleration_ms2", &TrainModel::service_deceleration_ms2, 0.0, true, 5.0,
-     "m/s^2"},
+    {"davis_c_kN_per_kmh2", &TrainModel::davis_c_kN_per_kmh2, 0.0, false, 10.0, "kN per (km/h)^2"},
+    {"service_deceleration_ms2", &TrainModel::service_deceleration_ms2, 0.0, true, 5.0, "m/s^2"},
     // The weight on the driven axles, for adhesion; above the train's mass it is the mass.
     {"adhesive_mass_t", &TrainModel::adhesive_mass_t, 0.0, true, 20000.0, "t"},
     {"margin_pct", &TrainModel::margin_pct, 0.0, false, 100.0, "%"},
-    {"margin_min_per_100km", &TrainModel::margin_min_per_100km, 0.0, false, 60.0,
-     "min per 100 km"},
+    {"margin_min_per_100km", &TrainModel::margin_min_per_100km, 0.0, false, 60.0, "min per 100 km"},
 };
 
 std::string FormatNumber(double v) {

@@ -9,16 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "model/error_meanings.h"
+#include "app/machine_diagnostics.h"
 #include "base/file_io.h"
 #include "base/heap.h"
-#include "app/machine_diagnostics.h"
-#include "compiler/diagnostics.h"
-#include "model/names.h"
 #include "base/text_encoding.h"
-#include "compiler/compile.h"
-#include "compiler/front_end.h"
 #include "builtin/builtin_texts.h"
+#include "compiler/compile.h"
+#include "compiler/diagnostics.h"
+#include "compiler/front_end.h"
+#include "model/error_meanings.h"
+#include "model/names.h"
 
 namespace percorso {
 

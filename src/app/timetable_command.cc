@@ -201,8 +201,9 @@ void PrintText(const Scenario& sc, const Route& route, const TrainModel& train,
   } else {
     // Widths in characters: the names are UTF-8, and "CITTÀ" is five columns, not six bytes.
     auto width = [](const std::string& s) {
-      return static_cast<size_t>(std::count_if(
-          s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+      return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      }));
     };
     size_t wf = 4, wt = 2;
     for (const TimetableSection& s : tt.sections) {

@@ -80,7 +80,8 @@ std::optional<IoError> ReplaceFileThroughNamedTemporary(const std::filesystem::p
                                                         std::string_view bytes) {
   std::filesystem::path dir = path.parent_path();
   constexpr std::string_view kPattern = ".XXXXXX";
-  std::string templ = (dir / (TemporaryStem(path, kPattern.size()) + std::string(kPattern))).string();
+  std::string templ =
+      (dir / (TemporaryStem(path, kPattern.size()) + std::string(kPattern))).string();
   std::vector<char> name(templ.begin(), templ.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());

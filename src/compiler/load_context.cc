@@ -106,8 +106,8 @@ std::string LoadContext::Occupant(int64_t cell) const {
   const std::string& file =
       row->origin == ErrorOrigin::kLineText ? input.linea.name : input.treno.name;
   // The row's own position: the error's place, after the message, is the rejected row's.
-  return s + ", put there by the row at " + file + ":" + std::to_string(row->line) +
-         " (position " + std::to_string(row->posizione) + " m)";
+  return s + ", put there by the row at " + file + ":" + std::to_string(row->line) + " (position " +
+         std::to_string(row->posizione) + " m)";
 }
 
 void LoadContext::NoteTakenCell(int64_t cell) {

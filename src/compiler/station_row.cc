@@ -174,12 +174,11 @@ Flow StationRows::CheckStationSpacing(const TextField& tok, const StationRow& ro
     const int32_t previous_end = table.slot[slot - 1].fine;
     const std::string previous = "the station at " + std::to_string(previous_posizione_) +
                                  " m (line " + std::to_string(previous_line_) + ")";
-    return load_.Fail(
-        err::kZonesTooClose, row.posizione.value, AtField(row.posizione),
-        "station zone starts at " + std::to_string(zone.start) +
-            " m, less than 350 m after the end of the zone of " + previous + " at " +
-            std::to_string(previous_end) + " m" +
-            (zone.start < previous_end ? ": the two zones overlap" : ""));
+    return load_.Fail(err::kZonesTooClose, row.posizione.value, AtField(row.posizione),
+                      "station zone starts at " + std::to_string(zone.start) +
+                          " m, less than 350 m after the end of the zone of " + previous + " at " +
+                          std::to_string(previous_end) + " m" +
+                          (zone.start < previous_end ? ": the two zones overlap" : ""));
   }
   previous_line_ = row.posizione.line;
   previous_posizione_ = row.posizione.value;

@@ -655,10 +655,10 @@ void WarningWatch::CloseSpans(OpenSpan* spans, size_t count, const NumberField* 
     if (!s.open) continue;
     s.open = false;
     const std::string to =
-        next != nullptr ? " to " + Metres(next->value) + ", where the \"" + std::string(row) +
-                              "\" row of line " + std::to_string(next->line) + " begins"
-                        : " to the end of the grid, " +
-                              Metres(int64_t{line_length_} + kRunOutMetres);
+        next != nullptr
+            ? " to " + Metres(next->value) + ", where the \"" + std::string(row) +
+                  "\" row of line " + std::to_string(next->line) + " begins"
+            : " to the end of the grid, " + Metres(int64_t{line_length_} + kRunOutMetres);
     Add(s.kind, s.line, s.column, s.message + to);
   }
 }
@@ -668,13 +668,13 @@ void WarningWatch::WarnStepFalling(const LastPosition& last, const NumberField& 
   // The fill moves forwards only: the row before keeps the one cell it begins, and this
   // row's value holds from the cell after it.
   const int64_t kept = CellAt(last.posizione) * kCellMetres;
-  OpenSpanWarning(span, WarningKind::kPositionNotRising, p,
-                  "\"" + std::string(row) + "\" row at " + Metres(p.value) + " comes after one at " +
-                      Metres(last.posizione) + " (line " + std::to_string(last.line) +
-                      "): the cells are filled forwards only, so the row of line " +
-                      std::to_string(last.line) + " keeps one cell, " + Metres(kept) + " to " +
-                      Metres(kept + kCellMetres) + ", and this row's value holds from " +
-                      Metres(kept + kCellMetres));
+  OpenSpanWarning(
+      span, WarningKind::kPositionNotRising, p,
+      "\"" + std::string(row) + "\" row at " + Metres(p.value) + " comes after one at " +
+          Metres(last.posizione) + " (line " + std::to_string(last.line) +
+          "): the cells are filled forwards only, so the row of line " + std::to_string(last.line) +
+          " keeps one cell, " + Metres(kept) + " to " + Metres(kept + kCellMetres) +
+          ", and this row's value holds from " + Metres(kept + kCellMetres));
 }
 
 void WarningWatch::WarnFalling(const LastPosition& last, const NumberField& p,
