@@ -47,6 +47,8 @@ void AnalyseTimetableInto(const Route& route, const TrainModel& train,
                           const RunSettings& settings, Timetable* out) {
   Timetable& tt = *out;
   tt.sections.clear();
+  tt.stop_at.clear();
+  tt.stop_dwell.clear();
   tt.total_min_running_s = 0;
   tt.note.clear();
   std::vector<const RouteStation*> timed;
@@ -70,8 +72,8 @@ void AnalyseTimetableInto(const Route& route, const TrainModel& train,
     return;
   }
   // The stops between the departure and the arrival, with their dwells.
-  std::vector<int32_t> stop_at;
-  std::vector<double> stop_dwell;
+  std::vector<int32_t>& stop_at = tt.stop_at;
+  std::vector<double>& stop_dwell = tt.stop_dwell;
   for (const RouteStation& s : route.stations) {
     auto it = train.stops.find(s.name);
     if (it == train.stops.end() || s.position_m <= from_m || s.position_m >= to_m) continue;

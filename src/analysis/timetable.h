@@ -43,14 +43,17 @@ struct TimetableSection {
   bool kept() const { return slack_s() >= 0; }
 };
 
-// Where and why the train cannot go on in a section: "at 12.345 km, on a climb of 25 per
-// mille it stalls on" or "at 12.345 km, where the speed limit is 0 km/h"; empty when it
-// passes.
+// Where and why the train cannot go on in a section: "at 12.345 km, on a gradient of 25
+// per mille it cannot climb" or "at 12.345 km, where the speed limit is 0 km/h"; empty
+// when it passes.
 std::string StallText(const TimetableSection& s);
 
 struct Timetable {
   std::vector<TimetableSection> sections;
   Run run;                          // empty when there are fewer than two timed stations
+  // The stops the run makes between its departure and its arrival, with their dwells.
+  std::vector<int32_t> stop_at;
+  std::vector<double> stop_dwell;
   double total_min_running_s = 0;
   // Why there is nothing to compute ("fewer than two stations carry a time"), or empty.
   std::string note;

@@ -256,20 +256,16 @@ nlohmann::ordered_json Number(double v, double scale = 1000.0) {
   return std::round(v * scale) / scale;
 }
 
-// The dwells of the train's stops standing before `m` on the run: what the clock adds to
-// the running time there.
-double DwellsBefore(const Route& route, const TrainModel& train, const Run& run, int32_t m) {
+// The dwells of the run's stops standing before `m`: what the clock adds to the running
+// time there.
+double DwellsBefore(const Timetable& tt, int32_t m) {
   double dwells = 0;
-  for (const RouteStation& s : route.stations) {
-    auto it = train.stops.find(s.name);
-    if (it == train.stops.end() || s.position_m <= run.from_m || s.position_m >= run.to_m) continue;
-    if (s.position_m < m) dwells += it->second;
-  }
+  for (size_t i = 0; i < tt.stop_at.size(); ++i)
+    if (tt.stop_at[i] < m) dwells += tt.stop_dwell[i];
   return dwells;
 }
 
-void PrintJson(const Route& route, const TrainModel& train, const Timetable& tt,
-               std::ostream& out) {
+void PrintJson(const TrainModel& train, const Timetable& tt, std::ostream& out) {
   nlohmann::ordered_json j;
   j["train"] = nlohmann::ordered_json::parse(TrainModelJson(train));
   nlohmann::ordered_json sections = nlohmann::ordered_json::array();
@@ -295,7 +291,7 @@ void PrintJson(const Route& route, const TrainModel& train, const Timetable& tt,
       curve.push_back({{"position_m", m},
                        {"speed_kmh", Number(run.SpeedAt(m) * kMsToKmh)},
                        {"time_s", Number(t)},
-                       {"time_with_dwells_s", Number(t + DwellsBefore(route, train, run, m))}});
+                       {"time_with_dwells_s", Number(t + DwellsBefore(tt, m))}});
       if (m == run.to_m) break;
     }
   }
@@ -323,7 +319,7 @@ int RunTimetable(const TimetableOptions& o, std::ostream& out, std::ostream& err
   }
   const Timetable tt = AnalyseTimetable(route, train);
   if (o.format == "json") {
-    PrintJson(route, train, tt, out);
+    PrintJson(train, tt, out);
   } else {
     PrintText(sc, route, train, tt, o, out);
   }

@@ -155,10 +155,8 @@ namespace {
 void NoteUnconvertible(std::string_view text, size_t offset, DecodedText& d) {
   d.bytes.clear();
   d.fault = Locate(text, offset);
-  char cp[16];
-  std::snprintf(cp, sizeof cp, "U+%04X", static_cast<unsigned>(CodePointAt(text, offset)));
-  d.fault->detail = std::string("the character ") + cp + " has no Windows-1252 form";
   const uint32_t code = CodePointAt(text, offset);
+  d.fault->detail = "the character " + CodePointName(code) + " has no Windows-1252 form";
   if (code >= 0x80 && code <= 0x9F) {
     // A control code where Windows-1252 has its typographic quotes, dashes and the euro:
     // an editor read a Windows-1252 file as Latin-1 and hands over what it thinks it saw.
@@ -192,9 +190,8 @@ void ConvertMixed(std::string_view text, Iconv& cd, DecodedText& d) {
       const EncodingFault at = cursor.At(i);
       d.stray.push_back({at.line, at.column, b});
     }
-    const std::string_view utf8 = Cp1252ByteToUtf8(b);
     d.repaired_utf8.append(text.substr(run, i - run));
-    d.repaired_utf8.append(utf8.empty() ? std::string_view("\xEF\xBF\xBD") : utf8);
+    d.repaired_utf8.append(Cp1252ToUtf8(text.substr(i, 1)));
     run = ++i;
   }
   if (!convert_run(text.size())) return;
@@ -267,6 +264,12 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 std::string_view Cp1252ByteToUtf8(unsigned char byte) {
   static const Cp1252Table table;
   return table.utf8[byte];
+}
+
+std::string CodePointName(uint32_t code) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+  return name;
 }
 
 uint32_t Cp1252CodePoint(unsigned char byte) {

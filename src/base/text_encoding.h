@@ -59,6 +59,9 @@ std::string_view StripUtf8Bom(std::string_view raw);
 // library's iconv.
 std::string_view Cp1252ByteToUtf8(unsigned char byte);
 
+// "U+2019": a code point as messages name it.
+std::string CodePointName(uint32_t code);
+
 // The Unicode code point of one Windows-1252 byte; 0 for the five undefined bytes.
 uint32_t Cp1252CodePoint(unsigned char byte);
 

@@ -1,7 +1,6 @@
 #include "compiler/front_end.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <utility>
 
@@ -78,12 +77,6 @@ QuotedText QuotedOf(const AuthorText& t, DecodedText& d) {
 std::string HexByte(unsigned char b) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   return std::string("0x") + kDigits[b >> 4] + kDigits[b & 0xF];
-}
-
-std::string CodePointName(uint32_t cp) {
-  char s[16];
-  std::snprintf(s, sizeof s, "U+%04X", static_cast<unsigned>(cp));
-  return s;
 }
 
 // One warning per stray byte of a UTF-8 text, before the warnings of the same text: the
