@@ -1,5 +1,7 @@
 #include "analysis/route.h"
 
+#include <algorithm>
+
 #include "base/text_encoding.h"
 #include "model/cell_grid.h"
 #include "model/items.h"
@@ -25,6 +27,9 @@ Route ReadRoute(const LineTable& table, std::span<const TrackCell> cells) {
     route.limit_kmh[c] = cells[c].velocita * kCellSpeedUnitKmh;
     route.gradient[c] = int32_t{cells[c].pendenza} - kCellGradientLevel;
   }
+  route.cars = table.slot[kTrainFiguresSlot].posizione;
+  route.braked_percentage = table.slot[kTrainFiguresSlot].inizio;
+  route.line_length_m = table.slot[kTrainFiguresSlot].fine;
   const int32_t n = route.cells;
   for (int32_t c = 0; c < n; ++c) {
     if (!Is(cells[c].tipo, ItemType::kSlowdownStart)) continue;
@@ -48,10 +53,16 @@ Route ReadRoute(const LineTable& table, std::span<const TrackCell> cells) {
   for (int k = 1; k < kFirstBoardSlot; ++k) {
     const LineRecord& r = table.slot[k];
     if (!HoldsNumbers(r)) break;
-    route.stations.push_back({k, Cp1252ToUtf8(r.nome), r.posizione, r.orario});
+    RouteStation s{k, Cp1252ToUtf8(r.nome), r.posizione, r.orario, r.tipo};
+    if (r.tipo < kFirstPointType) {
+      // The loader puts the stop cell on the zone's last cell; one past the line's end
+      // stands for the end, where the track stops.
+      const int64_t cell = int64_t{r.fine} / Route::kMetresPerCell - 1;
+      const int64_t at = std::max<int64_t>(cell, 0) * Route::kMetresPerCell;
+      s.stop_m = static_cast<int32_t>(std::min<int64_t>(at, std::max(route.line_length_m, 0)));
+    }
+    route.stations.push_back(std::move(s));
   }
-  route.cars = table.slot[kTrainFiguresSlot].posizione;
-  route.braked_percentage = table.slot[kTrainFiguresSlot].inizio;
   return route;
 }
 

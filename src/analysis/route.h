@@ -25,13 +25,24 @@ struct RouteSlowdown {
   int32_t start_cell = 0;  // the cell of its start marker (tipo 3)
 };
 
+// A station row as the line table holds it. A station of a type below 25 has a stop cell,
+// the last cell of its zone (`fine` / 50 - 1): a train stopping there stands with its
+// head at the start of that cell; a point of type 25 or above has none.
 struct RouteStation {
   int32_t slot = 0;
   std::string name;      // UTF-8
   int32_t position_m = 0;
   int32_t orario = 0;    // seconds after midnight; 0: no scheduled time
+  int32_t tipo = 0;
+  int32_t stop_m = -1;  // the stop cell's start, at most the line's end; -1: no stop cell
   bool timed() const { return orario != 0; }
+  bool has_stop_cell() const { return stop_m >= 0; }
+  // Where a train stops or is timed: the stop cell, or the row's position without one.
+  int32_t point_m() const { return has_stop_cell() ? stop_m : position_m; }
 };
+
+// Station types from this one up are points on the line, not places to stop.
+inline constexpr int32_t kFirstPointType = 25;
 
 struct Route {
   int32_t cells = 0;                 // grid cells; the route covers 50 * cells metres
@@ -41,6 +52,7 @@ struct Route {
   std::vector<RouteStation> stations;  // in slot order
   int32_t cars = 0;                  // `numero vetture` (slot 84 posizione)
   int32_t braked_percentage = 0;     // `percentuale massa frenata` (slot 84 inizio)
+  int32_t line_length_m = 0;         // `lunghezza percorso` (slot 84 fine)
   int32_t metres() const { return cells * kMetresPerCell; }
   static constexpr int32_t kMetresPerCell = 50;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/braking.h"
+
 namespace percorso {
 
 namespace {
@@ -26,11 +28,16 @@ class Dynamics {
         b_(t.davis_b_kN_per_kmh),
         c_(t.davis_c_kN_per_kmh2),
         weight_per_mille_(t.mass_t * kStandardGravity / kPerMille),
-        inverse_inertial_mass_(1.0 / (t.mass_t * t.rotating_mass_factor)) {}
-  double Acceleration(double v, int32_t gradient) const {
-    double f = f_max_;
-    if (power_ > 0 && v > 0) f = std::min(f, power_ / v);
+        inverse_inertial_mass_(1.0 / (t.mass_t * t.rotating_mass_factor)),
+        table_(t.tractive_effort_table) {}
+  double Acceleration(double v, double gradient) const {
     const double kmh = v * kMsToKmh;
+    double f = f_max_;
+    if (!table_.empty()) {
+      f = TableTractiveEffortKN(table_, kmh);
+    } else if (power_ > 0 && v > 0) {
+      f = std::min(f, power_ / v);
+    }
     if (adhesion_) f = std::min(f, CurtiusKnifflerAdhesion(kmh) * adhesive_weight_);
     const double resistance = a_ + (b_ + c_ * kmh) * kmh;
     return (f - resistance - weight_per_mille_ * gradient) * inverse_inertial_mass_;
@@ -41,6 +48,41 @@ class Dynamics {
   bool adhesion_;
   double adhesive_weight_, a_, b_, c_, weight_per_mille_;
   double inverse_inertial_mass_;  // 1 / t: kN -> m/s^2
+  const std::vector<TractivePoint>& table_;
+};
+
+// The mean gradient under a train whose head is at x: its weight spread evenly along its
+// length, so a train astride a change of gradient feels a share of each. Exact: the
+// gradient is constant over each cell, so its integral along the line is piecewise linear.
+// Before the line's start and past its last cell the first and the last cell's gradient
+// go on.
+class GradientUnderTrain {
+ public:
+  GradientUnderTrain(const Route& route, double length_m)
+      : gradient_(route.gradient), length_(std::max(length_m, 0.0)) {
+    integral_.assign(gradient_.size() + 1, 0.0);
+    for (size_t c = 0; c < gradient_.size(); ++c)
+      integral_[c + 1] = integral_[c] + double{Route::kMetresPerCell} * gradient_[c];
+  }
+  double Mean(double head) const {
+    if (gradient_.empty()) return 0;
+    if (length_ == 0) return gradient_[CellAt(head)];
+    return (Integral(head) - Integral(head - length_)) / length_;
+  }
+
+ private:
+  size_t CellAt(double x) const {
+    const double c = std::floor(x / Route::kMetresPerCell);
+    return static_cast<size_t>(std::clamp(c, 0.0, static_cast<double>(gradient_.size() - 1)));
+  }
+  double Integral(double x) const {
+    if (x <= 0) return gradient_.front() * x;
+    const size_t c = CellAt(x);
+    return integral_[c] + gradient_[c] * (x - double{Route::kMetresPerCell} * double(c));
+  }
+  const std::vector<int32_t>& gradient_;
+  double length_;
+  std::vector<double> integral_;
 };
 
 // Time over one step of `dx` metres between two speeds.
@@ -118,10 +160,32 @@ void ComputeRunInto(const Route& route, const TrainModel& train, int32_t from_m,
   for (int32_t s : stops) {
     if (s > from_m && s < to_m) cap[static_cast<size_t>(s - from_m)] = 0;
   }
-  const double two_b = 2.0 * train.service_deceleration_ms2;
+  // The gradient of each step, from metre i to i + 1, under the train whose head is at its
+  // middle.
+  const GradientUnderTrain under(route, train.length_m);
+  std::vector<double>& grade = run.gradient;
+  grade.resize(last);
+  for (size_t i = 0; i < last; ++i) grade[i] = under.Mean(from_m + double(i) + 0.5);
+  // Braking with the gradient: a fall lengthens it, a climb shortens it.
+  const double level = train.service_deceleration_ms2;
+  run.weak_braking.clear();
   for (size_t i = last; i-- > 0;) {
     // Only a fall ahead can lower a metre below its own limit.
-    if (cap[i] > cap[i + 1]) cap[i] = std::min(cap[i], std::sqrt(cap[i + 1] * cap[i + 1] + two_b));
+    if (cap[i] > cap[i + 1]) {
+      const double two_b =
+          2.0 * BrakingDecelerationMs2(level, train.gradient_braking ? grade[i] : 0);
+      cap[i] = std::min(cap[i], std::sqrt(cap[i + 1] * cap[i + 1] + two_b));
+    }
+  }
+  for (size_t i = 0; i < last; ++i) {
+    if (!BrakingAtFloor(level, train.gradient_braking ? grade[i] : 0)) continue;
+    const int32_t m = from_m + static_cast<int32_t>(i);
+    if (!run.weak_braking.empty() && run.weak_braking.back().to_m == m) {
+      run.weak_braking.back().to_m = m + 1;
+      run.weak_braking.back().steepest = std::min(run.weak_braking.back().steepest, grade[i]);
+    } else {
+      run.weak_braking.push_back({m, m + 1, grade[i]});
+    }
   }
 
   // Acceleration: forwards from the departure, below the braking envelope.
@@ -133,9 +197,9 @@ void ComputeRunInto(const Route& route, const TrainModel& train, int32_t from_m,
   cap[0] = 0;
   // Cruising repeats one speed on one gradient: the sign of its acceleration is kept.
   double known_v = -1;
-  int32_t known_gradient = 0;
+  double known_gradient = 0;
   bool known_holds = false;
-  auto holds = [&](double v, int32_t gradient) {
+  auto holds = [&](double v, double gradient) {
     if (v != known_v || gradient != known_gradient) {
       known_v = v;
       known_gradient = gradient;
@@ -144,7 +208,7 @@ void ComputeRunInto(const Route& route, const TrainModel& train, int32_t from_m,
     return known_holds;
   };
   for (size_t i = 0; i < last; ++i) {
-    const int32_t gradient = route.cells > 0 ? route.gradient[CellOf(route, from_m + int64_t(i))] : 0;
+    const double gradient = grade[i];
     const double c = cap[i + 1];
     double v1;
     double dt;

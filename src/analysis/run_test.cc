@@ -1,6 +1,6 @@
 // The running-time calculation against closed forms, its integration step, and its
 // properties over the compile fuzz corpus and random scenarios.
-#include <gtest/gtest.h>
+#include "analysis/run.h"
 
 #include <cmath>
 #include <filesystem>
@@ -9,8 +9,10 @@
 #include <limits>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "analysis/braking.h"
 #include "analysis/route.h"
-#include "analysis/run.h"
 #include "analysis/timetable.h"
 #include "analysis/train_model.h"
 #include "base/text_encoding.h"
@@ -81,14 +83,14 @@ TEST(RunningTime, MatchesClosedFormsWithinATenthOfAPercent) {
         c.expected_s > 0 ? c.expected_s : ClosedForm(c.distance_m, c.limit_kmh / 3.6, c.a, c.b);
     EXPECT_NEAR(tt.sections[0].min_running_s, want, want * 0.001);
   }
-  // A climb of i per mille takes exactly g i / 1000 off the acceleration (braking at the
-  // service deceleration is not helped), a fall adds it.
+  // A climb of i per mille takes exactly g i / 1000 off the acceleration and adds
+  // i / 99.792 m/s^2 to the braking; a fall does the opposite.
   for (int32_t i : {10, 25, -10}) {
     SCOPED_TRACE(i);
     const Timetable tt = AnalyseTimetable(StraightRoute(100, i, 1000, 4000), IdealTrain(0.5, 0.5));
     const double a = 0.5 - g * i / 1000.0;
     ASSERT_EQ(tt.sections.size(), 1u);
-    const double want = ClosedForm(3000, 100 / 3.6, a, 0.5);
+    const double want = ClosedForm(3000, 100 / 3.6, a, 0.5 + i / 99.792);
     EXPECT_NEAR(tt.sections[0].min_running_s, want, want * 0.001);
   }
 }
@@ -107,6 +109,122 @@ TEST(RunningTime, SlackIsScheduleLessRunningAndDwell) {
   // Over midnight.
   r.stations = {{1, "A", 1000, 23 * 3600 + 59 * 60}, {3, "B", 7000, 4 * 60}};
   EXPECT_EQ(AnalyseTimetable(r, t).sections.at(0).scheduled_s, 300);
+}
+
+// A station of type 12 at 33 500 m with a zone of 400 m ends its zone at 33 700 m: its stop
+// cell is 673, which begins at 33 650 m. A terminus at the line's end has its stop cell
+// past it, which counts as the end; a point of type 25 has none.
+TEST(RunningTime, StationsStopAtTheirStopCells) {
+  LineTable table;
+  table.slot[kTrainFiguresSlot].fine = 40000;  // the line's length
+  struct Row {
+    int tipo, posizione, fine, stop_m;
+  };
+  const Row rows[] = {{2, 1000, 1200, 1150},
+                      {12, 33500, 33700, 33650},
+                      {25, 36000, 36100, -1},
+                      {5, 40000, 40150, 40000}};
+  for (size_t k = 0; k < std::size(rows); ++k) {
+    LineRecord& r = table.slot[k + 1];
+    r.tipo = static_cast<uint8_t>(rows[k].tipo);
+    r.posizione = rows[k].posizione;
+    r.fine = rows[k].fine;
+    r.nome = "S" + std::to_string(k);
+  }
+  const std::vector<TrackCell> cells(1000);
+  const Route route = ReadRoute(table, cells);
+  ASSERT_EQ(route.stations.size(), std::size(rows));
+  for (size_t k = 0; k < std::size(rows); ++k) {
+    EXPECT_EQ(route.stations[k].stop_m, rows[k].stop_m) << k;
+    EXPECT_EQ(route.stations[k].point_m(),
+              rows[k].stop_m >= 0 ? rows[k].stop_m : rows[k].posizione);
+  }
+}
+
+// Which stations the run stops at: a timed station of a type below 25 with the default
+// dwell, a timed point of type 25 or above passed at its time, an untimed station passed;
+// the train model's stops add one or, with 0, pass one.
+TEST(RunningTime, TimedStationsAreStopsAndTheModelChangesThem) {
+  Route r = StraightRoute(100, 0, 1000, 9000);
+  auto station = [](int32_t slot, const char* name, int32_t at, int32_t orario, int32_t tipo) {
+    RouteStation s{slot, name, at, orario, tipo};
+    if (tipo < kFirstPointType) s.stop_m = at;
+    return s;
+  };
+  r.stations = {station(1, "A", 1000, 36000, 2), station(2, "B", 3000, 36300, 12),
+                station(3, "_", 5000, 36500, 26), station(4, "C", 7000, 0, 12),
+                station(5, "D", 9000, 37000, 5)};
+  TrainModel t = IdealTrain(0.5, 0.5);
+  auto stops_of = [&](const TrainModel& train) {
+    std::vector<std::pair<int32_t, double>> stops;
+    const Timetable tt = AnalyseTimetable(r, train);
+    for (size_t i = 0; i < tt.stop_at.size(); ++i)
+      stops.push_back({tt.stop_at[i], tt.stop_dwell[i]});
+    return stops;
+  };
+  using Stops = std::vector<std::pair<int32_t, double>>;
+  EXPECT_EQ(stops_of(t), (Stops{{3000, kDefaultDwellS}}));
+  t.dwell_s = 45;
+  t.stops = {{"C", 20}};
+  EXPECT_EQ(stops_of(t), (Stops{{3000, 45}, {7000, 20}}));
+  t.stops = {{"B", 0}};
+  EXPECT_EQ(stops_of(t), Stops{});
+  // The dwell at B comes off the slack of the section that ends at B.
+  t.stops.clear();
+  const Timetable tt = AnalyseTimetable(r, t);
+  ASSERT_EQ(tt.sections.size(), 3u);
+  EXPECT_DOUBLE_EQ(tt.sections[0].dwell_s, 45);
+  EXPECT_DOUBLE_EQ(tt.sections[1].dwell_s, 0);
+  ASSERT_EQ(tt.passages.size(), 5u);
+  EXPECT_EQ(tt.passages[1].kind, StationPassage::Kind::kStop);
+  EXPECT_EQ(tt.passages[2].kind, StationPassage::Kind::kPass);
+  EXPECT_EQ(tt.passages[4].kind, StationPassage::Kind::kArrival);
+  EXPECT_DOUBLE_EQ(tt.passages[2].fastest_s, tt.run.TimeAt(5000) + 45);
+  EXPECT_EQ(tt.passages[2].scheduled_s, 500);
+  // A stop must name exactly one station row, and not `_`.
+  for (const char* name : {"_", "Z"}) {
+    t.stops = {{name, 30}};
+    EXPECT_TRUE(CheckStops(r, t).has_value()) << name;
+  }
+  r.stations[3].name = "B";
+  t.stops = {{"B", 30}};
+  const std::optional<std::string> shared = CheckStops(r, t);
+  ASSERT_TRUE(shared.has_value());
+  EXPECT_NE(shared->find("3000 m and 7000 m"), std::string::npos) << *shared;
+}
+
+// Braked on a fall of 25 per mille from 140 to 30 km/h with 80 % braked mass, the run
+// takes at least the distance the slowdown warning judges by: one braking model.
+TEST(RunningTime, NeverBrakesShorterThanTheWarningSays) {
+  for (int32_t gradient : {-25, 0, 12}) {
+    SCOPED_TRACE(gradient);
+    Route r = StraightRoute(140, gradient, 1000, 30000);
+    r.braked_percentage = 80;
+    r.slowdowns.push_back({20000, 21000, 18800, 30, 401});
+    TrainModel t = DefaultTrainModel(5);
+    t.length_m = 0;
+    const Timetable tt = AnalyseTimetable(r, t);
+    const double need = BrakingDistanceM(140, 30, ResolveServiceBraking(r, t).level_ms2, gradient);
+    int32_t last_fast = 0;
+    for (int32_t m = 1000; m < 20000; ++m)
+      if (tt.run.SpeedAt(m) * 3.6 >= 140 - 1e-9) last_fast = m;
+    EXPECT_GE(20000 - last_fast, need - 1) << "brakes from " << last_fast;
+    EXPECT_LE(20000 - last_fast, need + 2);
+  }
+  EXPECT_NEAR(BrakingDistanceM(140, 30, DecelerationFromBrakedMass(80), -25), 2408, 24);
+}
+
+// A train's weight spread over its length: astride a change of gradient it feels the
+// share of each under it.
+TEST(RunningTime, TheGradientIsTheMeanUnderTheTrain) {
+  Route r = StraightRoute(100, 0, 0, 5000);
+  for (size_t c = 40; c < r.gradient.size(); ++c) r.gradient[c] = 20;  // from 2000 m
+  TrainModel t = IdealTrain(0.5, 0.5);
+  t.length_m = 200;
+  const percorso::Run run = ComputeRun(r, t, 0, 5000, {});
+  EXPECT_DOUBLE_EQ(run.gradient[1999], 0);      // head at 1999.5 m
+  EXPECT_NEAR(run.gradient[2099], 9.95, 1e-9);  // head at 2099.5 m: 99.5 m of 200 on the climb
+  EXPECT_NEAR(run.gradient[2299], 20, 1e-9);    // all of it
 }
 
 TEST(RunningTime, LimitHoldsUntilTheTailHasLeftIt) {
@@ -204,7 +322,8 @@ TEST(RunningTime, PropertiesOverTheCorpus) {
       ASSERT_LE(run.speed_ms[i], run.limit_ms[i] + 1e-9) << i;
       if (i == 0) continue;
       const double dv2 = run.speed_ms[i] * run.speed_ms[i] - run.speed_ms[i - 1] * run.speed_ms[i - 1];
-      ASSERT_LE(std::abs(dv2), 2 * (a_max + train.service_deceleration_ms2) + 1e-9) << i;
+      const double b_max = train.service_deceleration_ms2 + 155 / kBrakingGradientDivisor;
+      ASSERT_LE(std::abs(dv2), 2 * (a_max + b_max) + 1e-9) << i;
       ASSERT_GE(run.time_s[i], run.time_s[i - 1]);
     }
     // A larger deceleration never lengthens a time, to any metre.

@@ -18,6 +18,7 @@ const std::vector<std::string>& TrainModelKeys() {
                                                 "rotating_mass_factor",
                                                 "max_tractive_effort_kN",
                                                 "power_kW",
+                                                "tractive_effort_kN",
                                                 "davis_a_kN",
                                                 "davis_b_kN_per_kmh",
                                                 "davis_c_kN_per_kmh2",
@@ -25,7 +26,9 @@ const std::vector<std::string>& TrainModelKeys() {
                                                 "adhesive_mass_t",
                                                 "margin_pct",
                                                 "margin_min_per_100km",
+                                                "dwell_s",
                                                 "adhesion",
+                                                "gradient_braking",
                                                 "stops"};
   return keys;
 }
@@ -46,9 +49,26 @@ double CurtiusKnifflerAdhesion(double v_kmh) {
   return kCkBase + kCkNumerator / (std::max(v_kmh, 0.0) + kCkOffsetKmh);
 }
 
+double TableTractiveEffortKN(const std::vector<TractivePoint>& table, double v_kmh) {
+  if (v_kmh <= table.front().speed_kmh) return table.front().effort_kN;
+  for (size_t i = 1; i < table.size(); ++i) {
+    const TractivePoint& a = table[i - 1];
+    const TractivePoint& b = table[i];
+    if (v_kmh <= b.speed_kmh) {
+      return a.effort_kN +
+             (b.effort_kN - a.effort_kN) * (v_kmh - a.speed_kmh) / (b.speed_kmh - a.speed_kmh);
+    }
+  }
+  return table.back().effort_kN;
+}
+
 double TractiveEffortKN(const TrainModel& train, double v) {
   double f = train.max_tractive_effort_kN;
-  if (train.power_kW > 0 && v > 0) f = std::min(f, train.power_kW / v);
+  if (!train.tractive_effort_table.empty()) {
+    f = TableTractiveEffortKN(train.tractive_effort_table, v / kMsPerKmh);
+  } else if (train.power_kW > 0 && v > 0) {
+    f = std::min(f, train.power_kW / v);
+  }
   if (train.adhesion) {
     const double adhesive = std::min(train.adhesive_mass_t, train.mass_t);
     f = std::min(f, CurtiusKnifflerAdhesion(v / kMsPerKmh) * adhesive * kStandardGravity);

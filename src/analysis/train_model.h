@@ -28,6 +28,15 @@ inline constexpr double kDavisCPerCarKN = 0.00004;      // air drag along each c
 inline constexpr double kDefaultServiceDecelerationMs2 = 0.5;
 inline constexpr double kStandardGravity = 9.81;        // m/s^2
 
+// One point of a tractive effort curve.
+struct TractivePoint {
+  double speed_kmh = 0;
+  double effort_kN = 0;
+};
+
+// The dwell at a timed stop whose dwell the train model does not give.
+inline constexpr double kDefaultDwellS = 60.0;
+
 // One train. Units are in the names; resistance is A + B*v + C*v^2 with v in km/h.
 struct TrainModel {
   double mass_t = 0;
@@ -35,17 +44,26 @@ struct TrainModel {
   double rotating_mass_factor = kDefaultRotatingMassFactor;
   double max_tractive_effort_kN = kDefaultTractiveEffortKN;
   double power_kW = kDefaultPowerKW;  // 0: no power limit
+  // The tractive effort by speed, in rising order of speed, in place of F_max and P when
+  // not empty: linear between points, the first point's below it, the last's beyond it.
+  std::vector<TractivePoint> tractive_effort_table;
   double davis_a_kN = 0;
   double davis_b_kN_per_kmh = 0;
   double davis_c_kN_per_kmh2 = 0;
   double service_deceleration_ms2 = kDefaultServiceDecelerationMs2;
   bool adhesion = true;               // false: no adhesion limit
+  // false: the service deceleration holds on any gradient, as calculators that brake at a
+  // constant deceleration assume; true: the gradient's term is added (braking.h).
+  bool gradient_braking = true;
   double adhesive_mass_t = kLocomotiveMassT;  // the weight on the driven axles
   // The recovery margins a timetable allows on top of the minimum running time: a share
   // of it, and minutes per 100 km of the section.
   double margin_pct = 0;
   double margin_min_per_100km = 0;
-  // Stations where the train stops, by name, with the dwell in seconds.
+  // The dwell at a station whose row carries a time and that `stops` does not name.
+  double dwell_s = kDefaultDwellS;
+  // Stations where the train stops, by name, with the dwell in seconds; a dwell of 0
+  // passes a station the train would otherwise stop at.
   std::map<std::string, double> stops;
   // The keys taken from the defaults rather than from a train model file, in the order
   // of the file's keys; empty when a file gave every one.
@@ -59,8 +77,11 @@ const std::vector<std::string>& TrainModelKeys();
 // above kMaxAssumedCars as that many). Every key is marked assumed.
 TrainModel DefaultTrainModel(int32_t cars);
 
-// Tractive effort (kN) at `v` m/s: min(F_max, P / v), limited by the adhesion of the
-// driven axles (Curtius-Kniffler) when the model has it.
+// The effort of a table at `v_kmh`; `table` is not empty.
+double TableTractiveEffortKN(const std::vector<TractivePoint>& table, double v_kmh);
+
+// Tractive effort (kN) at `v` m/s: min(F_max, P / v) or the table's, limited by the
+// adhesion of the driven axles (Curtius-Kniffler) when the model has it.
 double TractiveEffortKN(const TrainModel& train, double v);
 
 // Running resistance (kN) at `v` m/s.

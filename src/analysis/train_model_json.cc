@@ -41,7 +41,12 @@ const NumberKey kNumberKeys[] = {
     {"adhesive_mass_t", &TrainModel::adhesive_mass_t, 0.0, true, 20000.0, "t"},
     {"margin_pct", &TrainModel::margin_pct, 0.0, false, 100.0, "%"},
     {"margin_min_per_100km", &TrainModel::margin_min_per_100km, 0.0, false, 60.0, "min per 100 km"},
+    {"dwell_s", &TrainModel::dwell_s, 0.0, false, kMaxDwellS, "s"},
 };
+
+// The range of a tractive effort table's points.
+constexpr double kMaxTableSpeedKmh = 1000.0;
+constexpr double kMaxTableEffortKN = 5000.0;
 
 std::string FormatNumber(double v) {
   std::string s = nlohmann::json(v).dump();
@@ -55,6 +60,32 @@ std::string RangeText(const NumberKey& k) {
   s += FormatNumber(k.min) + " and at most " + FormatNumber(k.max);
   if (*k.unit != '\0') s += std::string(" ") + k.unit;
   return s;
+}
+
+// `tractive_effort_kN`: [[km/h, kN], ...], speeds rising.
+std::optional<std::string> ReadEffortTable(const nlohmann::json& value,
+                                           std::vector<TractivePoint>* table) {
+  const std::string where = "key \"tractive_effort_kN\": ";
+  if (!value.is_array() || value.empty())
+    return where + "must be a list of [km/h, kN] points, e.g. [[0, 300], [80, 250], [160, 120]]";
+  table->clear();
+  for (size_t i = 0; i < value.size(); ++i) {
+    const nlohmann::json& p = value[i];
+    const std::string point = where + "point " + std::to_string(i + 1) + ": ";
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+      return point + "must be [km/h, kN], two numbers";
+    const double v = p[0].get<double>();
+    const double f = p[1].get<double>();
+    if (!std::isfinite(v) || v < 0 || v > kMaxTableSpeedKmh)
+      return point + "the speed " + FormatNumber(v) + " is out of range: 0 to 1000 km/h";
+    if (!std::isfinite(f) || f < 0 || f > kMaxTableEffortKN)
+      return point + "the effort " + FormatNumber(f) + " is out of range: 0 to 5000 kN";
+    if (!table->empty() && !(v > table->back().speed_kmh))
+      return point + "the speed " + FormatNumber(v) + " must be above the point before's " +
+             FormatNumber(table->back().speed_kmh) + " km/h";
+    table->push_back({v, f});
+  }
+  return std::nullopt;
 }
 
 void MarkGiven(TrainModel* t, const std::string& key) {
@@ -139,9 +170,12 @@ std::optional<std::string> ApplyTrainModelJson(std::string_view text, TrainModel
                RangeText(*number);
       }
       t.*(number->field) = v;
-    } else if (key == "adhesion") {
-      if (!value.is_boolean()) return "key \"adhesion\": must be true or false";
-      t.adhesion = value.get<bool>();
+    } else if (key == "tractive_effort_kN") {
+      if (std::optional<std::string> why = ReadEffortTable(value, &t.tractive_effort_table))
+        return why;
+    } else if (key == "adhesion" || key == "gradient_braking") {
+      if (!value.is_boolean()) return "key \"" + key + "\": must be true or false";
+      (key == "adhesion" ? t.adhesion : t.gradient_braking) = value.get<bool>();
     } else if (key == "stops") {
       if (!value.is_object()) {
         return "key \"stops\": must be an object of station names and dwell seconds";
@@ -165,6 +199,14 @@ std::optional<std::string> ApplyTrainModelJson(std::string_view text, TrainModel
     }
     MarkGiven(&t, key);
   }
+  if (!t.tractive_effort_table.empty()) {
+    for (const char* replaced : {"max_tractive_effort_kN", "power_kW"}) {
+      if (doc.contains(replaced)) {
+        return std::string("keys \"tractive_effort_kN\" and \"") + replaced +
+               "\": the table replaces the maximum effort and the power: give one or the other";
+      }
+    }
+  }
   ScaleAssumedResistance(&t);
   *train = std::move(t);
   return std::nullopt;
@@ -173,7 +215,21 @@ std::optional<std::string> ApplyTrainModelJson(std::string_view text, TrainModel
 std::string TrainModelJson(const TrainModel& train) {
   nlohmann::ordered_json j;
   for (const NumberKey& k : kNumberKeys) j[k.name] = Sensible(train.*(k.field));
+  if (!train.tractive_effort_table.empty()) {
+    // The table replaces them.
+    j["max_tractive_effort_kN"] = nullptr;
+    j["power_kW"] = nullptr;
+  }
+  if (train.tractive_effort_table.empty()) {
+    j["tractive_effort_kN"] = nullptr;
+  } else {
+    nlohmann::ordered_json table = nlohmann::ordered_json::array();
+    for (const TractivePoint& p : train.tractive_effort_table)
+      table.push_back({Sensible(p.speed_kmh), Sensible(p.effort_kN)});
+    j["tractive_effort_kN"] = table;
+  }
   j["adhesion"] = train.adhesion;
+  j["gradient_braking"] = train.gradient_braking;
   nlohmann::ordered_json stops = nlohmann::ordered_json::object();
   for (const auto& [name, dwell] : train.stops) stops[name] = Sensible(dwell);
   j["stops"] = stops;

@@ -160,6 +160,22 @@ std::string Clock(double seconds) {
   return buf;
 }
 
+// Widths in characters: the names are UTF-8, and "CITTÀ" is five columns, not six bytes.
+size_t TextWidth(const std::string& s) {
+  return static_cast<size_t>(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string Padded(std::string s, size_t w) {
+  const size_t n = TextWidth(s);
+  return s.append(w > n ? w - n : 0, ' ');
+}
+
+std::string LeftPadded(std::string s, size_t w) {
+  const size_t n = TextWidth(s);
+  return std::string(w > n ? w - n : 0, ' ') + s;
+}
+
 // The line that says which train was used: "Train assumed ..." whenever a default is.
 std::string TrainLine(const TrainModel& t, const TimetableOptions& o, int32_t cars) {
   std::string s;
@@ -173,14 +189,21 @@ std::string TrainLine(const TrainModel& t, const TimetableOptions& o, int32_t ca
   } else {
     s = "Train from " + Shown(*o.train_model);
   }
-  s += ": " + Fixed(t.mass_t, 0) + " t, " + Fixed(t.length_m, 1) + " m; tractive effort " +
-       Fixed(t.max_tractive_effort_kN, 0) + " kN, power " +
-       (t.power_kW > 0 ? Fixed(t.power_kW, 0) + " kW" : std::string("unlimited")) +
-       (t.adhesion ? ", Curtius-Kniffler adhesion" : ", no adhesion limit") +
-       "; resistance " + Fixed(t.davis_a_kN, 2) + " + " + Fixed(t.davis_b_kN_per_kmh, 4) +
-       " v + " + Fixed(t.davis_c_kN_per_kmh2, 5) + " v^2 kN; rotating-mass factor " +
-       Fixed(t.rotating_mass_factor, 2) + "; service braking " +
-       Fixed(t.service_deceleration_ms2, 2) + " m/s^2";
+  s += ": " + Fixed(t.mass_t, 0) + " t, " + Fixed(t.length_m, 1) + " m";
+  if (t.tractive_effort_table.empty()) {
+    s += "; tractive effort " + Fixed(t.max_tractive_effort_kN, 0) + " kN, power " +
+         (t.power_kW > 0 ? Fixed(t.power_kW, 0) + " kW" : std::string("unlimited"));
+  } else {
+    s += "; tractive effort by speed";
+    for (size_t i = 0; i < t.tractive_effort_table.size(); ++i) {
+      const TractivePoint& p = t.tractive_effort_table[i];
+      s += (i ? ", " : " ") + Fixed(p.speed_kmh, 0) + " km/h " + Fixed(p.effort_kN, 0) + " kN";
+    }
+  }
+  s += std::string(t.adhesion ? ", Curtius-Kniffler adhesion" : ", no adhesion limit") +
+       "; resistance " + Fixed(t.davis_a_kN, 2) + " + " + Fixed(t.davis_b_kN_per_kmh, 4) + " v + " +
+       Fixed(t.davis_c_kN_per_kmh2, 5) + " v^2 kN; rotating-mass factor " +
+       Fixed(t.rotating_mass_factor, 2);
   if (t.margin_pct > 0 || t.margin_min_per_100km > 0) {
     s += "; margins " + Fixed(t.margin_pct, 1) + " % + " + Fixed(t.margin_min_per_100km, 1) +
          " min per 100 km";
@@ -192,29 +215,68 @@ std::string TrainLine(const TrainModel& t, const TimetableOptions& o, int32_t ca
   return s + "\n";
 }
 
+// "Stops: departure A at 400 m; B (60 s) at 12 450 m; arrival C at 96 900 m; a timed stop
+// dwells 60 s unless the train model's stops say otherwise".
+std::string StopsLine(const Timetable& tt) {
+  std::string s = "Stops:";
+  size_t between = 0;
+  for (const StationPassage& p : tt.passages) {
+    switch (p.kind) {
+      case StationPassage::Kind::kDeparture:
+        s += " departure " + p.name + " at " + std::to_string(p.at_m) + " m;";
+        break;
+      case StationPassage::Kind::kStop:
+        ++between;
+        s += " " + p.name + " (" + Fixed(p.dwell_s, 0) + " s) at " + std::to_string(p.at_m) + " m;";
+        break;
+      case StationPassage::Kind::kArrival:
+        if (between == 0) s += " no stop between;";
+        s += " arrival " + p.name + " at " + std::to_string(p.at_m) + " m";
+        break;
+      case StationPassage::Kind::kPass:
+        break;
+    }
+  }
+  return s + " (default dwell " + Fixed(tt.default_dwell_s, 0) + " s at a timed station)\n";
+}
+
+// The fastest run's time at every station and point from the departure to the arrival.
+void PrintPassages(const Timetable& tt, std::ostream& out) {
+  size_t w = 7;
+  for (const StationPassage& p : tt.passages) w = std::max(w, TextWidth(p.name));
+  out << "Fastest run (dwells included; a stop's time is its arrival):\n"
+      << Padded("station", w) << "  " << LeftPadded("at m", 7) << "  " << LeftPadded("fastest", 10)
+      << "  " << LeftPadded("scheduled", 10) << "\n";
+  for (const StationPassage& p : tt.passages) {
+    const char* what = p.kind == StationPassage::Kind::kDeparture ? "  departure"
+                       : p.kind == StationPassage::Kind::kArrival ? "  arrival"
+                       : p.kind == StationPassage::Kind::kStop    ? "  stop"
+                                                                  : "";
+    std::string row = Padded(p.name, w) + "  " + LeftPadded(std::to_string(p.at_m), 7) + "  " +
+                      LeftPadded(Clock(p.fastest_s), 10) + "  " +
+                      LeftPadded(p.scheduled_s >= 0 ? Clock(p.scheduled_s) : "", 10) + what;
+    row.erase(row.find_last_not_of(' ') + 1);
+    out << row << "\n";
+  }
+}
+
 void PrintText(const Scenario& sc, const Route& route, const TrainModel& train,
                const Timetable& tt, const TimetableOptions& o, std::ostream& out) {
   out << sc.linea << ", train " << sc.treno << " (" << sc.source << ")\n";
   out << TrainLine(train, o, route.cars);
+  out << "Braking: " << DescribeServiceBraking(tt.braking) << "\n";
+  if (tt.note.empty()) out << StopsLine(tt);
   if (!tt.note.empty()) {
     out << "Verdict: nothing to check: " << tt.note << "\n";
   } else {
-    // Widths in characters: the names are UTF-8, and "CITTÀ" is five columns, not six bytes.
-    auto width = [](const std::string& s) {
-      return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-      }));
-    };
+    auto width = TextWidth;
     size_t wf = 4, wt = 2;
     for (const TimetableSection& s : tt.sections) {
       wf = std::max(wf, width(s.from));
       wt = std::max(wt, width(s.to));
     }
-    auto pad = [&](std::string s, size_t w) {
-      const size_t n = width(s);
-      return s.append(w > n ? w - n : 0, ' ');
-    };
-    auto lpad = [](std::string s, size_t w) { return std::string(w > s.size() ? w - s.size() : 0, ' ') + s; };
+    auto pad = Padded;
+    auto lpad = LeftPadded;
     out << pad("from", wf) << "  " << pad("to", wt) << "  " << lpad("km", 7) << "  "
         << lpad("scheduled", 10) << "  " << lpad("minimum", 10) << "  " << lpad("slack s", 9)
         << "  " << lpad("slack %", 7) << "\n";
@@ -242,12 +304,21 @@ void PrintText(const Scenario& sc, const Route& route, const TrainModel& train,
           << " cannot be kept in the scheduled time\n";
     }
   }
-  for (const ShortWarning& w : FindShortWarnings(route)) {
-    out << "warning: the slowdown at " << w.slowdown->start_m << " m ("
-        << w.slowdown->speed_kmh << " km/h) has its warning " << Fixed(w.available_m, 0)
-        << " m ahead; braking from " << w.warning_speed_kmh << " km/h with "
-        << route.braked_percentage << " % braked mass needs " << Fixed(std::ceil(w.braking_m), 0)
-        << " m [slowdown-warning-short]\n";
+  if (tt.note.empty()) PrintPassages(tt, out);
+  for (const WeakBraking& w : tt.run.weak_braking) {
+    out << "warning: from " << w.from_m << " to " << w.to_m << " m a fall of "
+        << Fixed(-w.steepest, 1) << " per mille leaves less than " << Fixed(kMinBrakingMs2, 1)
+        << " m/s^2 of braking; taken as " << Fixed(kMinBrakingMs2, 1)
+        << " m/s^2 there [weak-braking]\n";
+  }
+  for (const ShortWarning& w : FindShortWarnings(route, tt.braking)) {
+    out << "warning: the slowdown at " << w.slowdown->start_m << " m (" << w.slowdown->speed_kmh
+        << " km/h) has its warning " << Fixed(w.available_m, 0) << " m ahead; braking from "
+        << w.warning_speed_kmh << " km/h at " << Fixed(tt.braking.level_ms2, 2) << " m/s^2 ("
+        << (tt.braking.source == BrakingSource::kBrakedMass
+                ? std::to_string(route.braked_percentage) + " % braked mass"
+                : std::string("the train model's"))
+        << ") needs " << Fixed(std::ceil(w.braking_m), 0) << " m [slowdown-warning-short]\n";
   }
 }
 
@@ -283,6 +354,34 @@ void PrintJson(const TrainModel& train, const Timetable& tt, std::ostream& out) 
   }
   j["sections"] = sections;
   j["total_min_running_s"] = Number(tt.total_min_running_s);
+  const char* source = tt.braking.source == BrakingSource::kTrainModel   ? "train_model"
+                       : tt.braking.source == BrakingSource::kBrakedMass ? "braked_mass"
+                                                                         : "assumed";
+  j["braking"] = {{"level_ms2", Number(tt.braking.level_ms2, 1e6)},
+                  {"source", source},
+                  {"braked_percentage", tt.braking.braked_percentage},
+                  {"gradient_divisor", kBrakingGradientDivisor},
+                  {"min_ms2", kMinBrakingMs2}};
+  nlohmann::ordered_json weak = nlohmann::ordered_json::array();
+  for (const WeakBraking& w : tt.run.weak_braking)
+    weak.push_back({{"from_m", w.from_m}, {"to_m", w.to_m}, {"steepest", Number(w.steepest)}});
+  j["weak_braking"] = weak;
+  j["default_dwell_s"] = Number(tt.default_dwell_s);
+  nlohmann::ordered_json stations = nlohmann::ordered_json::array();
+  for (const StationPassage& p : tt.passages) {
+    const char* kind = p.kind == StationPassage::Kind::kDeparture ? "departure"
+                       : p.kind == StationPassage::Kind::kArrival ? "arrival"
+                       : p.kind == StationPassage::Kind::kStop    ? "stop"
+                                                                  : "pass";
+    stations.push_back({{"name", p.name},
+                        {"at_m", p.at_m},
+                        {"kind", kind},
+                        {"dwell_s", Number(p.dwell_s)},
+                        {"fastest_s", Number(p.fastest_s)},
+                        {"scheduled_s", p.scheduled_s >= 0 ? nlohmann::ordered_json(p.scheduled_s)
+                                                           : nlohmann::ordered_json(nullptr)}});
+  }
+  j["stations"] = stations;
   nlohmann::ordered_json curve = nlohmann::ordered_json::array();
   if (!tt.sections.empty()) {
     const Run& run = tt.run;
@@ -312,9 +411,8 @@ int RunTimetable(const TimetableOptions& o, std::ostream& out, std::ostream& err
   if (int s = LoadTrainModel(o, &train, err)) return s;
   if (o.margin_pct) train.margin_pct = *o.margin_pct;
   if (o.margin_min_per_100km) train.margin_min_per_100km = *o.margin_min_per_100km;
-  if (std::vector<std::string> unknown = UnknownStops(route, train); !unknown.empty()) {
-    err << kWho << Shown(*o.train_model) << ": key \"stops\": no station named \""
-        << unknown.front() << "\" on " << sc.linea << "\n";
+  if (std::optional<std::string> why = CheckStops(route, train)) {
+    err << kWho << Shown(*o.train_model) << ": " << *why << "\n";
     return kStatusUsage;
   }
   const Timetable tt = AnalyseTimetable(route, train);

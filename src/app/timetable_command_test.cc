@@ -14,6 +14,7 @@ namespace percorso {
 namespace {
 
 // A flat line at 100 km/h with two stations 3 km apart and `seconds` between their times.
+// Zones of 100 m put their stop cells on their rows' positions.
 void WriteFlatTexts(const TempDir& dir, int seconds) {
   dir.Write("Flat_linea.txt",
             "[generale]\r\nlunghezza percorso, 5000\r\nprogressiva chilometrica uno, 0, 5000, "
@@ -22,8 +23,8 @@ void WriteFlatTexts(const TempDir& dir, int seconds) {
   dir.Write("Flat_1-.txt",
             "[generale]\r\nnumero vetture, 5\r\npercentuale massa frenata, 80\r\n"
             "velocita, 0, 100\r\naderenza, 0, 100\r\n"
-            "stazione, 1000, 2, 400, 0, 0, 0, 1,1,0, 2,4,1, 1, 14,46,0, ALFA\r\n"
-            "stazione, 4000, 5, 400, 0, 0, 0, 1,1,0, 2,1,1, 0, " +
+            "stazione, 1000, 2, 100, 0, 0, 0, 1,1,0, 2,4,1, 1, 14,46,0, ALFA\r\n"
+            "stazione, 4000, 12, 100, 0, 0, 0, 1,1,0, 2,1,1, 0, " +
                 std::to_string(arrival / 3600) + "," + std::to_string(arrival / 60 % 60) + "," +
                 std::to_string(arrival % 60) + ", BETA\r\n[fine]\r\n");
 }
@@ -88,7 +89,7 @@ TEST(TimetableCommand, SaysTheTrainIsAssumed) {
   r = Timetable(dir, {"--train-model", "part.json", "--format", "json"});
   ASSERT_EQ(r.status, 0) << r.err;
   const nlohmann::json j = nlohmann::json::parse(r.out);
-  EXPECT_EQ(j["train"]["assumed"].size(), 13u);  // every key of the model but mass_t
+  EXPECT_EQ(j["train"]["assumed"].size(), 16u);  // every key of the model but mass_t
 }
 
 // A section is kept when scheduled >= minimum x (1 + PCT/100) + X x 60 s x km/100 +
@@ -131,7 +132,7 @@ TEST(TimetableCommand, TheCurveGivesTimesWithAndWithoutDwells) {
   WriteFlatTexts(dir, 400);
   std::string treno = ReadFile(dir.path() / "Flat_1-.txt");
   treno.insert(treno.find("stazione, 4000"),
-               "stazione, 2500, 12, 400, 0, 0, 0, 1,1,0, 2,1,1, 0, 0,0,0, GAMMA\r\n");
+               "stazione, 2500, 12, 100, 0, 0, 0, 1,1,0, 2,1,1, 0, 0,0,0, GAMMA\r\n");
   dir.Write("Flat_1-.txt", treno);
   dir.Write("train.json", R"({"stops": {"GAMMA": 30}})");
   ProcessResult r = Timetable(dir, {"--train-model", "train.json", "--format", "json"});
@@ -188,12 +189,53 @@ TEST(TimetableCommand, ColumnsAlignWithAccentedNames) {
                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
   };
   const size_t header = r.out.find("\nfrom ") + 1;
-  const size_t row = r.out.find("CITT\xC3\x80 ALTA");
+  const size_t row = r.out.find("CITT\xC3\x80 ALTA", header);
   ASSERT_NE(header, 0u) << r.out;
   ASSERT_NE(row, std::string::npos) << r.out;
   const std::string header_line = r.out.substr(header, r.out.find('\n', header) - header);
   const std::string row_line = r.out.substr(row, r.out.find('\n', row) - row);
   EXPECT_EQ(columns(header_line, "km"), columns(row_line, "3.00")) << header_line << "\n" << row_line;
+}
+
+// The stops are said, with the default dwell; a timed station between is one, and the
+// train model's stops must each name exactly one station row.
+TEST(TimetableCommand, SaysWhereTheTrainStops) {
+  TempDir dir;
+  WriteFlatTexts(dir, 600);
+  ProcessResult r = Timetable(dir, {});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Stops: departure ALFA at 1000 m; no stop between; arrival BETA at 4000 m"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("default dwell 60 s"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("from 80 % braked mass"), std::string::npos) << r.out;
+  std::string treno = ReadFile(dir.path() / "Flat_1-.txt");
+  // GAMMA's zone of 400 m ends at 2700 m: its stop cell begins at 2650 m.
+  treno.insert(treno.find("stazione, 4000"),
+               "stazione, 2500, 12, 400, 0, 0, 0, 1,1,0, 2,1,1, 0, 14,50,0, GAMMA\r\n"
+               "stazione, 3300, 25, 200, 0, 0, 0, 0,0,0, 0,0,0, 0, 0,0,0, _\r\n");
+  dir.Write("Flat_1-.txt", treno);
+  r = Timetable(dir, {"--format", "json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["default_dwell_s"], 60.0);
+  ASSERT_EQ(j["stations"].size(), 4u) << j["stations"].dump();
+  EXPECT_EQ(j["stations"][1]["name"], "GAMMA");
+  EXPECT_EQ(j["stations"][1]["kind"], "stop");
+  EXPECT_EQ(j["stations"][1]["at_m"], 2650);
+  EXPECT_EQ(j["stations"][2]["kind"], "pass");
+  EXPECT_EQ(j["sections"][0]["to_m"], 2650);
+  // A point named `_`, a name no row has and a name two rows share are refused.
+  dir.Write("stops.json", R"({"stops": {"_": 30}})");
+  r = Timetable(dir, {"--train-model", "stops.json"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("\"_\""), std::string::npos) << r.err;
+  treno.replace(treno.find("GAMMA"), 5, "ALFA");
+  dir.Write("Flat_1-.txt", treno);
+  dir.Write("stops.json", R"({"stops": {"ALFA": 30}})");
+  r = Timetable(dir, {"--train-model", "stops.json"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("at 1000 m and 2500 m"), std::string::npos) << r.err;
 }
 
 TEST(TimetableCommand, ExitStatuses) {

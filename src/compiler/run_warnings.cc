@@ -44,7 +44,8 @@ void WarnAboutTheRun(const LineTable& table, const CellGrid& grid,
                      const std::vector<PlacedItem>& placed,
                      const std::vector<PlacedItem>& station_rows, ErrorState& errore) {
   const Route route = ReadRoute(table, grid.cells());
-  for (const ShortWarning& w : FindShortWarnings(route)) {
+  const TrainModel train = DefaultTrainModel(route.cars);
+  for (const ShortWarning& w : FindShortWarnings(route, ResolveServiceBraking(route, train))) {
     const PlacedItem* row = RowOf(placed, w.slowdown->start_cell);
     if (row == nullptr) continue;
     Add(errore, WarningKind::kSlowdownWarningShort, *row,
@@ -56,7 +57,7 @@ void WarnAboutTheRun(const LineTable& table, const CellGrid& grid,
   }
   // One run a thread, kept: the language server and the preview check at every edit.
   thread_local Timetable tt;
-  AnalyseTimetableInto(route, DefaultTrainModel(route.cars), {}, &tt);
+  AnalyseTimetableInto(route, train, {}, &tt);
   for (const TimetableSection& s : tt.sections) {
     if (s.kept()) continue;
     const PlacedItem* row = RowOf(station_rows, s.to_slot);
