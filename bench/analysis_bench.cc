@@ -20,7 +20,7 @@ void AnalysisLoop(benchmark::State& state, const TextPair& texts) {
   for (auto _ : state) {
     const Route route = ReadRoute(c.line_table, c.grid.cells());
     const Timetable tt = AnalyseTimetable(route, DefaultTrainModel(route.cars));
-    benchmark::DoNotOptimize(FindShortWarnings(route));
+    benchmark::DoNotOptimize(FindShortWarnings(route, tt.braking));
     metres = tt.run.speed_ms.size();
     benchmark::DoNotOptimize(tt);
   }

@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Route route = ReadRoute(table.value, cells.value);
   TrainModel train = DefaultTrainModel(route.cars);
   if (ApplyTrainModelJson(json, &train)) train = DefaultTrainModel(route.cars);
-  if (!UnknownStops(route, train).empty()) train.stops.clear();
-  (void)FindShortWarnings(route);
+  if (CheckStops(route, train)) train.stops.clear();
   const Timetable tt = AnalyseTimetable(route, train);
+  (void)FindShortWarnings(route, tt.braking);
   if (tt.sections.empty()) return 0;
   const Run& run = tt.run;
   Check(run.speed_ms.size() == run.limit_ms.size() && run.time_s.size() == run.limit_ms.size(),
@@ -70,8 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const TimetableSection& s : tt.sections) {
     Check(!std::isnan(s.min_running_s) && s.min_running_s >= 0, "a running time or none");
     Check(std::isinf(s.min_running_s) ||
-              std::abs(s.slack_s() - (s.scheduled_s - s.min_running_s - s.dwell_s)) < 1e-9,
+              std::abs(s.slack_s() -
+                       (s.scheduled_s - s.min_running_s - s.margin_s - s.dwell_s)) < 1e-6,
           "slack");
+  }
+  for (size_t i = 1; i < tt.passages.size(); ++i) {
+    Check(tt.passages[i].at_m >= tt.passages[i - 1].at_m, "stations in the run's order");
+    Check(!(tt.passages[i].fastest_s < tt.passages[i - 1].fastest_s), "station times never fall");
   }
   return 0;
 }

@@ -18,14 +18,6 @@ double DecelerationFromBrakedMass(double braked_percentage) {
   return kMindenBrakeFactor * kMindenPsi * (1 + lambda / kPercentPerUnit) / kBrakingGradientDivisor;
 }
 
-double BrakingDecelerationMs2(double level_ms2, double gradient) {
-  return std::max(level_ms2 + gradient / kBrakingGradientDivisor, kMinBrakingMs2);
-}
-
-bool BrakingAtFloor(double level_ms2, double gradient) {
-  return level_ms2 + gradient / kBrakingGradientDivisor < kMinBrakingMs2;
-}
-
 double BrakingDistanceM(double from_kmh, double to_kmh, double level_ms2, double gradient) {
   if (to_kmh >= from_kmh) return 0;
   const double v0 = from_kmh * kKmhToMs;

@@ -47,10 +47,15 @@ std::string DescribeServiceBraking(const ServiceBraking& b);
 double DecelerationFromBrakedMass(double braked_percentage);
 
 // The deceleration on a gradient of `gradient` per mille: level + i / 99.792, at least
-// kMinBrakingMs2.
-double BrakingDecelerationMs2(double level_ms2, double gradient);
+// kMinBrakingMs2. Inline: the run asks it metre by metre.
+inline double BrakingDecelerationMs2(double level_ms2, double gradient) {
+  const double b = level_ms2 + gradient / kBrakingGradientDivisor;
+  return b < kMinBrakingMs2 ? kMinBrakingMs2 : b;
+}
 // Whether that deceleration is the floor rather than the formula's.
-bool BrakingAtFloor(double level_ms2, double gradient);
+inline bool BrakingAtFloor(double level_ms2, double gradient) {
+  return level_ms2 + gradient / kBrakingGradientDivisor < kMinBrakingMs2;
+}
 
 // The braking distance in metres from `from_kmh` down to `to_kmh` (0 when to >= from) on a
 // mean gradient of `gradient` per mille.

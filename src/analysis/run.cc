@@ -31,6 +31,13 @@ class Dynamics {
         inverse_inertial_mass_(1.0 / (t.mass_t * t.rotating_mass_factor)),
         table_(t.tractive_effort_table) {}
   double Acceleration(double v, double gradient) const {
+    return (Surplus(v) - weight_per_mille_ * gradient) * inverse_inertial_mass_;
+  }
+  // Whether the train holds speed `v` on `gradient`: exactly Acceleration(v, gradient) >= 0,
+  // for the surplus at v taken once (x - y >= 0 exactly when x >= y).
+  bool Holds(double surplus, double gradient) const { return surplus >= weight_per_mille_ * gradient; }
+  // The tractive effort less the running resistance at `v`, in kN.
+  double Surplus(double v) const {
     const double kmh = v * kMsToKmh;
     double f = f_max_;
     if (!table_.empty()) {
@@ -40,7 +47,7 @@ class Dynamics {
     }
     if (adhesion_) f = std::min(f, CurtiusKnifflerAdhesion(kmh) * adhesive_weight_);
     const double resistance = a_ + (b_ + c_ * kmh) * kmh;
-    return (f - resistance - weight_per_mille_ * gradient) * inverse_inertial_mass_;
+    return f - resistance;
   }
 
  private:
@@ -51,39 +58,72 @@ class Dynamics {
   const std::vector<TractivePoint>& table_;
 };
 
-// The mean gradient under a train whose head is at x: its weight spread evenly along its
-// length, so a train astride a change of gradient feels a share of each. Exact: the
-// gradient is constant over each cell, so its integral along the line is piecewise linear.
-// Before the line's start and past its last cell the first and the last cell's gradient
-// go on.
-class GradientUnderTrain {
- public:
-  GradientUnderTrain(const Route& route, double length_m)
-      : gradient_(route.gradient), length_(std::max(length_m, 0.0)) {
-    integral_.assign(gradient_.size() + 1, 0.0);
-    for (size_t c = 0; c < gradient_.size(); ++c)
-      integral_[c + 1] = integral_[c] + double{Route::kMetresPerCell} * gradient_[c];
+// The mean gradient under the train for each step i of a run from `from_m`, the head at
+// from_m + i + 0.5: its weight spread evenly along its length, so a train astride a change
+// of gradient feels a share of each. Exact: the gradient is constant over each cell, so
+// its integral along the line is piecewise linear. Before the line's start and past its
+// last cell the first and the last cell's gradient go on. Walks head and tail cell by cell
+// in integers: no division a metre.
+void FillGradientUnderTrain(const Route& route, double length_m, int32_t from_m, size_t steps,
+                            std::vector<double>* out) {
+  std::vector<double>& grade = *out;
+  grade.resize(steps);
+  const std::vector<int32_t>& g = route.gradient;
+  if (g.empty()) {
+    std::fill(grade.begin(), grade.end(), 0.0);
+    return;
   }
-  double Mean(double head) const {
-    if (gradient_.empty()) return 0;
-    if (length_ == 0) return gradient_[CellAt(head)];
-    return (Integral(head) - Integral(head - length_)) / length_;
+  const int64_t cells = static_cast<int64_t>(g.size());
+  constexpr int64_t kCell = Route::kMetresPerCell;
+  auto gradient_of = [&](int64_t c) { return g[static_cast<size_t>(std::clamp<int64_t>(c, 0, cells - 1))]; };
+  // The head at m + 0.5 stands in the cell of metre m.
+  int64_t head_cell = from_m / kCell;
+  int64_t head_next = (head_cell + 1) * kCell - from_m;  // the step whose head enters the next
+  const double length = std::max(length_m, 0.0);
+  if (length == 0) {
+    for (size_t i = 0; i < steps; ++i) {
+      if (static_cast<int64_t>(i) == head_next) {
+        ++head_cell;
+        head_next += kCell;
+      }
+      grade[i] = gradient_of(head_cell);
+    }
+    return;
   }
+  thread_local std::vector<double> integral;  // integral[c]: from 0 to the start of cell c
+  integral.resize(static_cast<size_t>(cells));
+  integral[0] = 0;
+  for (int64_t c = 1; c < cells; ++c)
+    integral[static_cast<size_t>(c)] = integral[static_cast<size_t>(c - 1)] + double(kCell) * g[static_cast<size_t>(c - 1)];
+  auto integral_to = [&](int64_t cell, double x) {
+    if (cell < 0) return g[0] * x;
+    const int64_t c = std::min(cell, cells - 1);
+    return integral[static_cast<size_t>(c)] + g[static_cast<size_t>(c)] * (x - double(kCell * c));
+  };
+  const double tail0 = from_m + 0.5 - length;
+  int64_t tail_cell = static_cast<int64_t>(std::floor(tail0 / kCell));
+  // The first step whose tail has reached the next cell's start.
+  int64_t tail_next = static_cast<int64_t>(std::ceil(double((tail_cell + 1) * kCell) - tail0));
+  for (size_t i = 0; i < steps; ++i) {
+    const int64_t step = static_cast<int64_t>(i);
+    if (step == head_next) {
+      ++head_cell;
+      head_next += kCell;
+    }
+    if (step == tail_next) {
+      ++tail_cell;
+      tail_next += kCell;
+    }
+    // Head and tail on one cell, or both where a cell's gradient goes on past the ends.
+    if (std::clamp<int64_t>(head_cell, 0, cells - 1) == std::clamp<int64_t>(tail_cell, 0, cells - 1)) {
+      grade[i] = gradient_of(head_cell);
+      continue;
+    }
+    const double head = from_m + double(step) + 0.5;
+    grade[i] = (integral_to(head_cell, head) - integral_to(tail_cell, head - length)) / length;
+  }
+}
 
- private:
-  size_t CellAt(double x) const {
-    const double c = std::floor(x / Route::kMetresPerCell);
-    return static_cast<size_t>(std::clamp(c, 0.0, static_cast<double>(gradient_.size() - 1)));
-  }
-  double Integral(double x) const {
-    if (x <= 0) return gradient_.front() * x;
-    const size_t c = CellAt(x);
-    return integral_[c] + gradient_[c] * (x - double{Route::kMetresPerCell} * double(c));
-  }
-  const std::vector<int32_t>& gradient_;
-  double length_;
-  std::vector<double> integral_;
-};
 
 // Time over one step of `dx` metres between two speeds.
 double StepTime(double dx, double v0, double v1) {
@@ -162,10 +202,8 @@ void ComputeRunInto(const Route& route, const TrainModel& train, int32_t from_m,
   }
   // The gradient of each step, from metre i to i + 1, under the train whose head is at its
   // middle.
-  const GradientUnderTrain under(route, train.length_m);
-  std::vector<double>& grade = run.gradient;
-  grade.resize(last);
-  for (size_t i = 0; i < last; ++i) grade[i] = under.Mean(from_m + double(i) + 0.5);
+  FillGradientUnderTrain(route, train.length_m, from_m, last, &run.gradient);
+  const std::vector<double>& grade = run.gradient;
   // Braking with the gradient: a fall lengthens it, a climb shortens it.
   const double level = train.service_deceleration_ms2;
   run.weak_braking.clear();
@@ -195,17 +233,16 @@ void ComputeRunInto(const Route& route, const TrainModel& train, int32_t from_m,
   run.time_s.assign(n, 0.0);
   double v0 = 0;  // the run at metre i (cap[i] is overwritten with it as we go)
   cap[0] = 0;
-  // Cruising repeats one speed on one gradient: the sign of its acceleration is kept.
+  // Cruising repeats one speed: its surplus of effort is kept, and each metre's gradient
+  // only compared with it.
   double known_v = -1;
-  double known_gradient = 0;
-  bool known_holds = false;
+  double known_surplus = 0;
   auto holds = [&](double v, double gradient) {
-    if (v != known_v || gradient != known_gradient) {
+    if (v != known_v) {
       known_v = v;
-      known_gradient = gradient;
-      known_holds = dyn.Acceleration(v, gradient) >= 0;
+      known_surplus = dyn.Surplus(v);
     }
-    return known_holds;
+    return dyn.Holds(known_surplus, gradient);
   };
   for (size_t i = 0; i < last; ++i) {
     const double gradient = grade[i];
