@@ -164,17 +164,17 @@ std::string Clock(double seconds) {
 }
 
 // The line that says which train was used: "Train assumed ..." whenever a default is.
-std::string TrainLine(const TrainModel& t, const TrainModelChoice& model, int32_t cars) {
+std::string TrainLine(const TrainModel& t, const TimetableOptions& o, int32_t cars) {
   std::string s;
   if (t.assumed.size() == TrainModelKeys().size()) {
     s = "Train assumed (defaults of docs/running-times.md, " + std::to_string(cars) +
         " cars from the texts)";
   } else if (!t.assumed.empty()) {
-    s = "Train from " + model.shown + ", the rest assumed (";
+    s = "Train from " + Shown(*o.train_model) + ", the rest assumed (";
     for (size_t i = 0; i < t.assumed.size(); ++i) s += (i ? ", " : "") + t.assumed[i];
     s += " from the defaults of docs/running-times.md)";
   } else {
-    s = "Train from " + model.shown;
+    s = "Train from " + Shown(*o.train_model);
   }
   s += ": " + Fixed(t.mass_t, 0) + " t, " + Fixed(t.length_m, 1) + " m; tractive effort " +
        Fixed(t.max_tractive_effort_kN, 0) + " kN, power " +
@@ -195,10 +195,10 @@ std::string TrainLine(const TrainModel& t, const TrainModelChoice& model, int32_
   return s + "\n";
 }
 
-void PrintText(const Scenario& sc, const Route& route, const TrainModel& train, const Timetable& tt,
-               std::ostream& out) {
+void PrintText(const Scenario& sc, const Route& route, const TrainModel& train,
+               const Timetable& tt, const TimetableOptions& o, std::ostream& out) {
   out << sc.linea << ", train " << sc.treno << " (" << sc.source << ")\n";
-  out << TrainLine(train, sc.model, route.cars);
+  out << TrainLine(train, o, route.cars);
   if (!tt.note.empty()) {
     out << "Verdict: nothing to check: " << tt.note << "\n";
   } else {
@@ -319,11 +319,14 @@ int RunTimetable(const TimetableOptions& o, std::ostream& out, std::ostream& err
     err << kWho << e->message << "\n";
     return kStatusUsage;
   }
+  // The train line names the file the train came from as it names --train-model's.
+  TimetableOptions shown = o;
+  if (sc.model.origin != TrainModelOrigin::kAssumed) shown.train_model = sc.model.shown;
   const Timetable tt = AnalyseTimetable(route, train);
   if (o.format == "json") {
     PrintJson(train, tt, out);
   } else {
-    PrintText(sc, route, train, tt, out);
+    PrintText(sc, route, train, tt, shown, out);
   }
   return tt.kept() ? kStatusOk : kStatusInputWrong;
 }

@@ -46,6 +46,8 @@ void WarnAboutTheRun(const LineTable& table, const CellGrid& grid,
                      const std::vector<PlacedItem>& station_rows, const TrainModelChoice* train,
                      ErrorState& errore) {
   const Route route = ReadRoute(table, grid.cells());
+  const TrainModelChoice assumed;
+  const TrainModelChoice& choice = train != nullptr ? *train : assumed;
   for (const ShortWarning& w : FindShortWarnings(route)) {
     const PlacedItem* row = RowOf(placed, w.slowdown->start_cell);
     if (row == nullptr) continue;
@@ -58,8 +60,6 @@ void WarnAboutTheRun(const LineTable& table, const CellGrid& grid,
   }
   // One run a thread, kept: the language server and the preview check at every edit.
   thread_local Timetable tt;
-  const TrainModelChoice assumed;
-  const TrainModelChoice& choice = train != nullptr ? *train : assumed;
   AnalyseTimetableInto(route, TrainFor(choice, route.cars), {}, &tt);
   // The train as the message names it, in the messages' Windows-1252 (a file name is UTF-8).
   const std::string words = choice.TrainWords();
