@@ -38,8 +38,7 @@ struct Scenario {
   std::string treno;
   LineTable table;
   std::vector<TrackCell> cells;
-  std::string source;      // "compiled files" or "texts compiled in memory", and why
-  TrainModelChoice model;  // the train that runs it
+  std::string source;  // "compiled files" or "texts compiled in memory", and why
 };
 
 std::string Shown(const std::filesystem::path& p) { return p.lexically_normal().string(); }
@@ -124,15 +123,19 @@ int FindScenario(const TimetableOptions& o, Scenario* sc, std::ostream& err) {
   return CompileTexts(o, sc, err);
 }
 
-// Reads the train model: --train-model, else the file beside the texts, else the
-// assumed train.
-int LoadTrainModel(const TimetableOptions& o, Scenario* sc, std::ostream& err) {
-  TrainModelLoad model = LoadTrainModelChoice(o.dir, sc->linea, sc->treno, o.train_model);
+// Reads the train model over the defaults in `train`: --train-model, else the file
+// beside the texts, else the assumed train. The file used becomes `o`'s --train-model,
+// which the train line and the messages name.
+int LoadTrainModel(TimetableOptions* o, const Scenario& sc, int32_t cars, TrainModel* train,
+                   std::ostream& err) {
+  TrainModelLoad model = LoadTrainModelChoice(o->dir, sc.linea, sc.treno, o->train_model);
   if (model.error) {
     err << kWho << model.error->message << "\n";
     return model.error->fault == TrainModelFault::kRefused ? kStatusUsage : kStatusFileFault;
   }
-  sc->model = std::move(model.choice);
+  if (model.choice.origin == TrainModelOrigin::kAssumed) return kStatusOk;
+  o->train_model = model.choice.shown;
+  *train = TrainFor(model.choice, cars);
   return kStatusOk;
 }
 
@@ -305,28 +308,27 @@ void PrintJson(const TrainModel& train, const Timetable& tt, std::ostream& out) 
 
 }  // namespace
 
-int RunTimetable(const TimetableOptions& o, std::ostream& out, std::ostream& err) {
+int RunTimetable(const TimetableOptions& given, std::ostream& out, std::ostream& err) {
+  TimetableOptions o = given;  // --train-model set to the file the train came from
   if (!CheckGivenNames(o.linea, o.treno, err)) return kStatusUsage;
   Scenario sc;
   if (int s = FindScenario(o, &sc, err)) return s;
   if (!CheckSettledPair(sc.linea, sc.treno, kWho, err)) return kStatusUsage;
   const Route route = ReadRoute(sc.table, sc.cells);
-  if (int s = LoadTrainModel(o, &sc, err)) return s;
-  TrainModel train = TrainFor(sc.model, route.cars);
+  TrainModel train = DefaultTrainModel(route.cars);
+  if (int s = LoadTrainModel(&o, sc, route.cars, &train, err)) return s;
   if (o.margin_pct) train.margin_pct = *o.margin_pct;
   if (o.margin_min_per_100km) train.margin_min_per_100km = *o.margin_min_per_100km;
-  if (std::optional<TrainModelError> e = CheckTrainStops(sc.model, train, route, sc.linea)) {
-    err << kWho << e->message << "\n";
+  if (std::vector<std::string> unknown = UnknownStops(route, train); !unknown.empty()) {
+    err << kWho << Shown(*o.train_model) << ": key \"stops\": no station named \""
+        << unknown.front() << "\" on " << sc.linea << "\n";
     return kStatusUsage;
   }
-  // The train line names the file the train came from as it names --train-model's.
-  TimetableOptions shown = o;
-  if (sc.model.origin != TrainModelOrigin::kAssumed) shown.train_model = sc.model.shown;
   const Timetable tt = AnalyseTimetable(route, train);
   if (o.format == "json") {
     PrintJson(train, tt, out);
   } else {
-    PrintText(sc, route, train, tt, shown, out);
+    PrintText(sc, route, train, tt, o, out);
   }
   return tt.kept() ? kStatusOk : kStatusInputWrong;
 }

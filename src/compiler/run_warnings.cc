@@ -43,11 +43,12 @@ const PlacedItem* RowOf(const std::vector<PlacedItem>& rows, int64_t cell) {
 
 void WarnAboutTheRun(const LineTable& table, const CellGrid& grid,
                      const std::vector<PlacedItem>& placed,
-                     const std::vector<PlacedItem>& station_rows, const TrainModelChoice* train,
+                     const std::vector<PlacedItem>& station_rows, const TrainModelChoice* model,
                      ErrorState& errore) {
   const Route route = ReadRoute(table, grid.cells());
   const TrainModelChoice assumed;
-  const TrainModelChoice& choice = train != nullptr ? *train : assumed;
+  const TrainModelChoice& choice = model != nullptr ? *model : assumed;
+  const TrainModel train = TrainFor(choice, route.cars);
   for (const ShortWarning& w : FindShortWarnings(route)) {
     const PlacedItem* row = RowOf(placed, w.slowdown->start_cell);
     if (row == nullptr) continue;
@@ -60,7 +61,7 @@ void WarnAboutTheRun(const LineTable& table, const CellGrid& grid,
   }
   // One run a thread, kept: the language server and the preview check at every edit.
   thread_local Timetable tt;
-  AnalyseTimetableInto(route, TrainFor(choice, route.cars), {}, &tt);
+  AnalyseTimetableInto(route, train, {}, &tt);
   // The train as the message names it, in the messages' Windows-1252 (a file name is UTF-8).
   const std::string words = choice.TrainWords();
   const DecodedText words_1252 = ToWindows1252(words);

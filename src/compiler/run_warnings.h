@@ -20,11 +20,11 @@
 namespace percorso {
 
 // `placed` lists the rows that put items on cells, `station_rows` the row of each
-// station slot (its `cell` is the slot); `train` the train that runs it (nullptr: the
+// station slot (its `cell` is the slot); `model` the train that runs it (nullptr: the
 // assumed train), which the timetable-too-tight message names.
 void WarnAboutTheRun(const LineTable& table, const CellGrid& grid,
                      const std::vector<PlacedItem>& placed,
-                     const std::vector<PlacedItem>& station_rows, const TrainModelChoice* train,
+                     const std::vector<PlacedItem>& station_rows, const TrainModelChoice* model,
                      ErrorState& errore);
 
 }  // namespace percorso
