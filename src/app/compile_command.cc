@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/route.h"
+#include "analysis/train_model_file.h"
 #include "app/machine_diagnostics.h"
 #include "base/file_io.h"
 #include "base/heap.h"
@@ -294,6 +296,26 @@ int RunCompile(const CompileOptions& o, std::ostream& out, std::ostream& err) {
   err << said.str();  // hints about the names, when the pair was still settled
 
   const std::filesystem::path out_dir = o.out.value_or(o.dir);
+  // The train of the run's warnings: a file that is there must be read and accepted, or
+  // nothing is compiled.
+  auto model_refused = [&](const TrainModelError& e) {
+    const int status = e.fault == TrainModelFault::kRefused ? kExitUsage : kExitStopped;
+    err << "percorso: " << e.message << "\n";
+    if (format != Format::kText) {
+      CompileReport report;
+      report.findings.push_back(UsageFinding(e.message));
+      report.findings.back().code = "train-model";
+      report.exit_status = status;
+      PrintOutcome(report, format, out_dir, linea_name, treno_name, out, err);
+    }
+    return status;
+  };
+  std::optional<TrainModelChoice> train;
+  if (!line_only) {
+    TrainModelLoad model = LoadTrainModelChoice(o.dir, linea_name, treno_name, o.train_model);
+    if (model.error) return model_refused(*model.error);
+    train = std::move(model.choice);
+  }
   PairRequest request;
   request.nome_linea = linea_name;
   request.numero_treno = treno_name;
@@ -313,6 +335,7 @@ int RunCompile(const CompileOptions& o, std::ostream& out, std::ostream& err) {
   request.scenario_name = line_only ? Shown(o.dir, LineaFileName(linea_name))
                                     : Shown(out_dir, CellFileName(linea_name, treno_name));
   request.silenced = silenced;
+  request.train = train;
   // A text that cannot be read stops the run before the compile; the first is named.
   for (const AuthorText* t : {&request.linea, &request.treno}) {
     if (t->bytes) continue;
@@ -358,6 +381,15 @@ int RunCompile(const CompileOptions& o, std::ostream& out, std::ostream& err) {
     return finish(kExitStopped);
   }
 
+  // A train that stops at a station the line does not have is refused before anything
+  // is written, as `timetable` refuses it.
+  if (train && compiled.verdict == CompileVerdict::kCompiled) {
+    const Route route = ReadRoute(compiled.line_table, compiled.grid.cells());
+    if (std::optional<TrainModelError> e =
+            CheckTrainStops(*train, TrainFor(*train, route.cars), route, linea_name)) {
+      return model_refused(*e);
+    }
+  }
   if (compiled.verdict == CompileVerdict::kCompiled && !o.check) {
     if (std::optional<std::string> why = WriteFiles(o, out_dir, compiled, &report)) {
       report.failure = *why;
@@ -389,6 +421,10 @@ CommandAction DefineCompile(CLI::App& sub, std::ostream& document_out, std::ostr
   sub.add_option("--no-warn", v->options.no_warn, "Do not report this warning (repeatable)")
       ->type_name("NAME");
   sub.add_flag("--werror", v->options.werror, "Exit with status 1 when any warning is reported");
+  sub.add_option("--train-model", v->options.train_model,
+                 "The JSON train model whose run the warnings check (default: "
+                 "DIR/NAME_NUMBER.train.json when there, else the assumed train)")
+      ->type_name("FILE");
   sub.add_option("--format", v->options.format,
                  "text (default), or json or sarif: one document on standard output")
       ->type_name("FORMAT");
@@ -399,6 +435,8 @@ CommandAction DefineCompile(CLI::App& sub, std::ostream& document_out, std::ostr
       "is written), then one line \"result: ...\". Exit status: 0 no error, 1 error\n"
       "recorded (files still written) or a warning with --werror, 2 bad command line,\n"
       "3 stopped (reserved place taken, or a file that cannot be read or written).\n"
+      "A train model file that is refused gives 2, one that cannot be read 3; nothing\n"
+      "is written then.\n"
       "percorso explain CODE tells what an error number or warning means.\n\n"
       "Example:\n"
       "  percorso compile --dir routes --line Valdoro_Ostrano --train 55 --out build");

@@ -26,6 +26,8 @@ struct CompileOptions {
   std::vector<std::string> no_warn;           // --no-warn NAME: warnings not reported
   bool werror = false;                        // --werror: any warning gives exit status 1
   std::string format = "text";                // --format: text, json or sarif
+  // --train-model FILE: the train of the run's warnings, over NAME_NUMBER.train.json
+  std::optional<std::filesystem::path> train_model = std::nullopt;
 };
 
 // Declares the options and help of `compile` on `sub`; the action runs RunCompile.

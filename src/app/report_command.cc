@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/route.h"
+#include "analysis/train_model_file.h"
+#include "app/scenario_texts.h"
 #include "base/exit_status.h"
 #include "base/file_io.h"
 #include "base/text_display.h"
@@ -99,16 +102,42 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
     sc = found.front();
   }
   const std::filesystem::path& dir = options.dir;
+  TrainModelLoad model = LoadTrainModelChoice(dir, sc.linea, sc.treno, options.train_model);
+  if (model.error) {
+    err << "percorso report: " << model.error->message << "\n";
+    return model.error->fault == TrainModelFault::kRefused ? kStatusUsage : kStatusFileFault;
+  }
   CompiledView view;
-  if (int s = Load(dir / LineFileName(sc.linea, sc.treno), DecodeLineFile, &view.table, err)) {
-    return s;
-  }
-  if (int s = Load(dir / CellFileName(sc.linea, sc.treno), DecodeCellFile, &view.cells, err)) {
-    return s;
-  }
+  view.train = &model.choice;
   std::filesystem::path plan_path = dir / PlanFileName(sc.linea);
   std::error_code ec;
-  if (std::filesystem::exists(plan_path, ec)) {
+  // Texts changed since the files were compiled: the page shows the texts, never the old
+  // files in silence.
+  const std::optional<std::string> newer =
+      options.files ? std::nullopt : TextNewerThanCompiledFiles(dir, sc);
+  if (newer) {
+    const PlanChoice plan =
+        std::filesystem::exists(plan_path, ec) ? PlanChoice::kWithPlan : PlanChoice::kWithoutPlan;
+    if (int s =
+            CompileScenarioTexts(dir, sc.linea, sc.treno, plan, "percorso report: ", &view, err)) {
+      return s;
+    }
+  } else if (int s =
+                 Load(dir / LineFileName(sc.linea, sc.treno), DecodeLineFile, &view.table, err)) {
+    return s;
+  } else if (int s =
+                 Load(dir / CellFileName(sc.linea, sc.treno), DecodeCellFile, &view.cells, err)) {
+    return s;
+  }
+  {
+    const Route route = ReadRoute(view.table, view.cells);
+    if (std::optional<TrainModelError> e =
+            CheckTrainStops(model.choice, TrainFor(model.choice, route.cars), route, sc.linea)) {
+      err << "percorso report: " << e->message << "\n";
+      return kStatusUsage;
+    }
+  }
+  if (!newer && std::filesystem::exists(plan_path, ec)) {
     DecodedPlan plan;
     // No longer than the line length of the line file allows.
     const uint64_t limit = MaxPlanFileBytes(view.table.slot[kTrainFiguresSlot].fine);
@@ -127,7 +156,9 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
     err << "percorso report: " << e->Message() << "\n";
     return kStatusFileFault;
   }
-  out << "wrote " << target.string() << "\n";
+  out << "wrote " << target.string();
+  if (newer) out << " (texts compiled in memory: " << *newer << ")";
+  out << "\n";
   return 0;
 }
 
@@ -146,11 +177,20 @@ CommandAction DefineReport(CLI::App& sub, std::ostream& out, std::ostream& err) 
   CLI::Option* output = sub.add_option("-o,--output", options->output,
                                        "The page to write (default: DIR/NAME_NUMBER_report.html)")
                            ->type_name("FILE");
+  sub.add_option("--train-model", options->train_model,
+                 "The JSON train model of the fastest run (default: DIR/NAME_NUMBER.train.json "
+                 "when there, else the assumed train)")
+      ->type_name("FILE");
+  sub.add_flag("--files", options->files,
+               "Use the compiled files as they are, even when a text is newer");
   sub.footer(
       "Writes one self-contained HTML page: the track map, the profile along the line\n"
-      "and the tables of stations, boards and chainage references.\n"
-      "Exit status: 0 written; 1 a compiled file is broken; 2 a bad command line or no\n"
-      "single scenario in DIR; 3 a file cannot be read or the page cannot be written.\n\n"
+      "and the tables of stations, boards and chainage references. When a text is newer\n"
+      "than the compiled files, the texts are compiled in memory instead and the line\n"
+      "\"wrote ...\" says so (--files: the compiled files as they are).\n"
+      "Exit status: 0 written; 1 a compiled file is broken or the texts do not compile;\n"
+      "2 a bad command line, a refused train model or no single scenario in DIR; 3 a file\n"
+      "cannot be read or the page cannot be written.\n\n"
       "Example:\n"
       "  percorso report --dir routes --out pages\n"
       "  percorso report --dir routes -o routes/route.html");

@@ -25,11 +25,16 @@ CommandAction DefineServe(CLI::App& sub, ServeRunner run) {
                  "Address to listen on; other machines can reach the page only if you say so")
       ->type_name("ADDRESS")
       ->default_str("127.0.0.1");
+  sub.add_option("--train-model", v->options.train_model,
+                 "The JSON train model of the fastest run (default: DIR/NAME_NUMBER.train.json "
+                 "when there, else the assumed train)")
+      ->type_name("FILE");
   sub.footer(
       "Serves the report page of the pair at http://HOST:PORT/, compiled in memory from\n"
       "the texts (nothing is written), and updates every open page as you save either\n"
       "text. Errors are shown at the top of the page. Ctrl-C stops it. Exit status: 0\n"
-      "stopped, 2 bad command line, 3 the port is in use or DIR cannot be watched.\n\n"
+      "stopped, 2 bad command line or a refused train model, 3 the port is in use, DIR\n"
+      "cannot be watched or the train model cannot be read.\n\n"
       "Example:\n"
       "  percorso serve --dir routes --port 8080");
   return [v, line, train, run = std::move(run)] {

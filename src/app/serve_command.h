@@ -24,6 +24,8 @@ struct ServeOptions {
   std::optional<std::string> treno;  // --train; found in `dir` when absent
   int port = 8080;                   // 0: any free port (the address printed tells which)
   std::string host = "127.0.0.1";
+  // --train-model FILE: the train of the page's fastest run, over DIR/NAME_NUMBER.train.json
+  std::optional<std::filesystem::path> train_model = std::nullopt;
 };
 
 // The command's line in the program's --help.

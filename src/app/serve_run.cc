@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/train_model_file.h"
 #include "app/compile_command.h"
 #include "model/names.h"
 #include "serve/event_hub.h"
@@ -98,6 +99,15 @@ void RecompileOnChange(const PairFiles& pair, TextWatcher& watcher, PageState& s
 int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) {
   PairFiles pair;
   if (!ResolvePair(options, &pair, err)) return kExitUsage;
+  // The train of the page's fastest run, read once: a broken file stops the preview
+  // before it starts.
+  TrainModelLoad model =
+      LoadTrainModelChoice(pair.dir, pair.linea, pair.treno, options.train_model);
+  if (model.error) {
+    err << "percorso serve: " << model.error->message << "\n";
+    return model.error->fault == TrainModelFault::kRefused ? kExitUsage : kExitStopped;
+  }
+  pair.train = std::move(model.choice);
   if (options.port < 0 || options.port > 65535) {
     err << "percorso serve: --port must be from 0 to 65535\n";
     return kExitUsage;

@@ -12,12 +12,13 @@
 #include "analysis/braking.h"
 #include "analysis/route.h"
 #include "analysis/timetable.h"
+#include "analysis/train_model_file.h"
 #include "analysis/train_model_json.h"
 #include "app/compile_command.h"
+#include "app/scenario_texts.h"
 #include "base/exit_status.h"
 #include "base/file_io.h"
 #include "compiler/compile.h"
-#include "compiler/front_end.h"
 #include "format/decode.h"
 #include "model/file_limits.h"
 #include "model/names.h"
@@ -37,7 +38,7 @@ struct Scenario {
   std::string treno;
   LineTable table;
   std::vector<TrackCell> cells;
-  std::string source;  // "compiled files" or "texts compiled in memory"
+  std::string source;  // "compiled files" or "texts compiled in memory", and why
 };
 
 std::string Shown(const std::filesystem::path& p) { return p.lexically_normal().string(); }
@@ -58,7 +59,20 @@ int LoadFile(const std::filesystem::path& path, Decoder decode, T* value, std::o
   return kStatusOk;
 }
 
-// Finds the scenario as `report` does, or compiles the one pair of texts in memory.
+// The scenario's texts compiled in memory, without the plan the run does not need.
+int CompileTexts(const TimetableOptions& o, Scenario* sc, std::ostream& err) {
+  CompiledView view;
+  if (int s = CompileScenarioTexts(o.dir, sc->linea, sc->treno, PlanChoice::kWithoutPlan, kWho,
+                                   &view, err)) {
+    return s;
+  }
+  sc->table = std::move(view.table);
+  sc->cells = std::move(view.cells);
+  return kStatusOk;
+}
+
+// Finds the scenario as `report` does, or compiles the one pair of texts in memory; the
+// texts too when they are newer than the compiled files, unless --files is given.
 int FindScenario(const TimetableOptions& o, Scenario* sc, std::ostream& err) {
   std::vector<CompiledPair> compiled = FindCompiledPairs(o.dir, o.linea, o.treno);
   if (compiled.size() > 1) {
@@ -70,6 +84,12 @@ int FindScenario(const TimetableOptions& o, Scenario* sc, std::ostream& err) {
   if (compiled.size() == 1) {
     sc->linea = compiled[0].linea;
     sc->treno = compiled[0].treno;
+    std::optional<std::string> newer =
+        o.files ? std::nullopt : TextNewerThanCompiledFiles(o.dir, compiled[0]);
+    if (newer) {
+      sc->source = "texts compiled in memory: " + *newer;
+      return CompileTexts(o, sc, err);
+    }
     sc->source = "compiled files";
     if (int s = LoadFile(o.dir / LineFileName(sc->linea, sc->treno), DecodeLineFile,
                          &sc->table, err)) {
@@ -77,6 +97,11 @@ int FindScenario(const TimetableOptions& o, Scenario* sc, std::ostream& err) {
     }
     return LoadFile(o.dir / CellFileName(sc->linea, sc->treno), DecodeCellFile, &sc->cells,
                     err);
+  }
+  if (o.files) {
+    err << kWho << "no compiled scenario (NAME_NUMBER.sim with NAME_NUMBER.dat) in " << Shown(o.dir)
+        << " for --files\n";
+    return kStatusUsage;
   }
   std::vector<TextPair> texts = FindTextPairs(o.dir, o.linea, o.treno);
   if (texts.size() != 1) {
@@ -95,41 +120,22 @@ int FindScenario(const TimetableOptions& o, Scenario* sc, std::ostream& err) {
   sc->linea = texts[0].linea;
   sc->treno = texts[0].treno;
   sc->source = "texts compiled in memory";
-  PairRequest request;
-  request.nome_linea = sc->linea;
-  request.numero_treno = sc->treno;
-  request.linea = ReadAuthorText(o.dir, LineaFileName(sc->linea));
-  request.treno = ReadAuthorText(o.dir, TrenoFileName(sc->linea, sc->treno));
-  request.plan = PlanChoice::kWithoutPlan;
-  PairResult pair = CompileTextPair(std::move(request));
-  if (!pair.compiled_pair) {
-    for (const Finding& f : pair.findings) err << kWho << f.MessageUtf8() << "\n";
-    return kStatusFileFault;
-  }
-  const Compilation& c = pair.compiled;
-  if (c.verdict != CompileVerdict::kCompiled || c.errors.numero != 0) {
-    err << kWho << "the texts of " << sc->linea << ", train " << sc->treno
-        << " do not compile (error " << c.errors.numero
-        << "); percorso compile tells where\n";
-    return kStatusInputWrong;
-  }
-  sc->table = c.line_table;
-  sc->cells = c.grid.cells();
-  return kStatusOk;
+  return CompileTexts(o, sc, err);
 }
 
-// Reads --train-model over the defaults.
-int LoadTrainModel(const TimetableOptions& o, TrainModel* train, std::ostream& err) {
-  if (!o.train_model) return kStatusOk;
-  ReadResult file = ReadWholeFile(*o.train_model, kMaxTrainModelBytes);
-  if (file.status != ReadStatus::kOk) {
-    err << kWho << file.error.Message() << "\n";
-    return kStatusFileFault;
+// Reads the train model over the defaults in `train`: --train-model, else the file
+// beside the texts, else the assumed train. The file used becomes `o`'s --train-model,
+// which the train line and the messages name.
+int LoadTrainModel(TimetableOptions* o, const Scenario& sc, int32_t cars, TrainModel* train,
+                   std::ostream& err) {
+  TrainModelLoad model = LoadTrainModelChoice(o->dir, sc.linea, sc.treno, o->train_model);
+  if (model.error) {
+    err << kWho << model.error->message << "\n";
+    return model.error->fault == TrainModelFault::kRefused ? kStatusUsage : kStatusFileFault;
   }
-  if (std::optional<std::string> why = ApplyTrainModelJson(file.bytes, train)) {
-    err << kWho << Shown(*o.train_model) << ": " << *why << "\n";
-    return kStatusUsage;
-  }
+  if (model.choice.origin == TrainModelOrigin::kAssumed) return kStatusOk;
+  o->train_model = model.choice.shown;
+  *train = TrainFor(model.choice, cars);
   return kStatusOk;
 }
 
@@ -401,14 +407,15 @@ void PrintJson(const TrainModel& train, const Timetable& tt, std::ostream& out) 
 
 }  // namespace
 
-int RunTimetable(const TimetableOptions& o, std::ostream& out, std::ostream& err) {
+int RunTimetable(const TimetableOptions& given, std::ostream& out, std::ostream& err) {
+  TimetableOptions o = given;  // --train-model set to the file the train came from
   if (!CheckGivenNames(o.linea, o.treno, err)) return kStatusUsage;
   Scenario sc;
   if (int s = FindScenario(o, &sc, err)) return s;
   if (!CheckSettledPair(sc.linea, sc.treno, kWho, err)) return kStatusUsage;
   const Route route = ReadRoute(sc.table, sc.cells);
   TrainModel train = DefaultTrainModel(route.cars);
-  if (int s = LoadTrainModel(o, &train, err)) return s;
+  if (int s = LoadTrainModel(&o, sc, route.cars, &train, err)) return s;
   if (o.margin_pct) train.margin_pct = *o.margin_pct;
   if (o.margin_min_per_100km) train.margin_min_per_100km = *o.margin_min_per_100km;
   if (std::optional<std::string> why = CheckStops(route, train)) {
@@ -432,8 +439,11 @@ CommandAction DefineTimetable(CLI::App& sub, std::ostream& out, std::ostream& er
   sub.add_option("--line", options->linea, "Line name")->type_name("NAME");
   sub.add_option("--train", options->treno, "Train number")->type_name("NUMBER");
   sub.add_option("--train-model", options->train_model,
-                 "A JSON train model replacing the assumed train's figures")
+                 "A JSON train model replacing the assumed train's figures (default: "
+                 "DIR/NAME_NUMBER.train.json when there)")
       ->type_name("FILE");
+  sub.add_flag("--files", options->files,
+               "Use the compiled files as they are, even when a text is newer");
   sub.add_option("--format", options->format, "text or json")
       ->type_name("FORMAT")
       ->check(CLI::IsMember({"text", "json"}))
@@ -449,8 +459,11 @@ CommandAction DefineTimetable(CLI::App& sub, std::ostream& out, std::ostream& er
   sub.footer(
       "Computes the fastest legal run of the train (speed limits, slowdowns, gradients,\n"
       "braking) and tells, section by section between the stations that carry a time,\n"
-      "whether the scheduled times can be kept. The train is assumed from the texts'\n"
-      "number of cars unless a train model gives it (docs/running-times.md).\n"
+      "whether the scheduled times can be kept. The train is the one of --train-model,\n"
+      "else of NAME_NUMBER.train.json in DIR, else assumed from the texts' number of\n"
+      "cars (docs/running-times.md). When a text is newer than the compiled files, the\n"
+      "texts are compiled in memory instead, and the first line says so (--files: the\n"
+      "compiled files as they are).\n"
       "Exit status: 0 every time can be kept; 1 one cannot, or the scenario is broken;\n"
       "2 a bad command line, a refused train model or no single scenario in DIR; 3 a file\n"
       "cannot be read.\n\n"

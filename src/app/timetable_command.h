@@ -1,6 +1,7 @@
 // `percorso timetable`: can the train keep its timetable? The fastest legal run of the
-// train along the compiled scenario (or, where there is none, along the pair of texts
-// compiled in memory), section by section between the stations that carry a time.
+// train along the compiled scenario (or, where there is none or a text is newer than its
+// files, along the pair of texts compiled in memory), section by section between the
+// stations that carry a time.
 #ifndef PERCORSO_APP_TIMETABLE_COMMAND_H_
 #define PERCORSO_APP_TIMETABLE_COMMAND_H_
 
@@ -18,6 +19,7 @@ struct TimetableOptions {
   std::optional<std::string> linea;                 // --line
   std::optional<std::string> treno;                 // --train
   std::optional<std::filesystem::path> train_model; // --train-model FILE
+  bool files = false;  // --files: the compiled files even when a text is newer
   std::string format = "text";                      // text or json
   std::optional<double> margin_pct;                 // --margin PCT, over the model's
   std::optional<double> margin_min_per_100km;       // --margin-min-per-100km X

@@ -252,17 +252,18 @@ TEST(TimetableCommand, ExitStatuses) {
   EXPECT_EQ(Timetable(dir, {"--format", "xml"}).status, 2);
   TempDir empty;
   EXPECT_EQ(Timetable(empty, {}).status, 2);
-  // The compiled files are preferred to the texts, and read as `report` finds them.
+  // With --files the compiled files are read as they are, found as `report` finds them,
+  // even when the texts have changed since.
   ProcessRequest compile;
   compile.argv = {PERCORSO_EXE, "compile"};
   compile.cwd = dir.path();
   ASSERT_EQ(RunProcess(compile).status, 0);
   WriteFlatTexts(dir, 100);  // texts now too tight, the compiled files not
-  r = Timetable(dir, {});
+  r = Timetable(dir, {"--files"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("compiled files"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("(compiled files)"), std::string::npos) << r.out;
   dir.Write("Flat_1.dat", "broken");
-  EXPECT_EQ(Timetable(dir, {}).status, 1);
+  EXPECT_EQ(Timetable(dir, {"--files"}).status, 1);
 }
 
 }  // namespace

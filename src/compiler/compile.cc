@@ -139,7 +139,7 @@ Compilation CompileScenario(const SourceText& linea, const SourceText& treno,
   c.files.push_back({CellFileName(settings.nome_linea, settings.numero_treno),
                      EncodeCellFile(c.grid)});
   if (settings.run_check == RunCheck::kCheck && c.errors.numero == 0) {
-    WarnAboutTheRun(c.line_table, c.grid, placed, station_rows, c.errors);
+    WarnAboutTheRun(c.line_table, c.grid, placed, station_rows, settings.train, c.errors);
   }
   return c;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/train_model_file.h"
 #include "base/file_io.h"
 #include "compiler/loader.h"
 #include "compiler/loader_files.h"
@@ -21,7 +22,7 @@
 
 namespace percorso {
 
-// Whether a compile checks the run of the assumed train.
+// Whether a compile checks the run of its train.
 enum class RunCheck : uint8_t { kSkip, kCheck };
 
 // Whether the plan (and its file) is built.
@@ -38,6 +39,8 @@ struct CompileSettings {
   // Whether a clean compile also checks that the assumed train can run it: warnings
   // slowdown-warning-short and timetable-too-tight (compiler/run_warnings.h).
   RunCheck run_check = RunCheck::kSkip;
+  // The train of that check (analysis/train_model_file.h); nullptr: the assumed train.
+  const TrainModelChoice* train = nullptr;
 };
 
 enum class CompileVerdict {

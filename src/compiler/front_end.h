@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/train_model_file.h"
 #include "compiler/compile.h"
 #include "compiler/diagnostics.h"
 #include "model/error_state.h"
@@ -48,6 +49,9 @@ struct PairRequest {
   PlanChoice plan = PlanChoice::kWithPlan;
   std::string scenario_name;  // the cell file as shown, for the findings of the pass
   std::vector<WarningKind> silenced;  // warnings not reported
+  // The train whose run the warnings check (analysis/train_model_file.h); the assumed
+  // train when absent.
+  std::optional<TrainModelChoice> train = std::nullopt;
 };
 
 struct PairResult {

@@ -8,6 +8,7 @@
 #include "analysis/route.h"
 #include "analysis/timetable.h"
 #include "analysis/train_model.h"
+#include "base/text_encoding.h"
 
 namespace percorso {
 
@@ -42,22 +43,32 @@ const PlacedItem* RowOf(const std::vector<PlacedItem>& rows, int64_t cell) {
 
 void WarnAboutTheRun(const LineTable& table, const CellGrid& grid,
                      const std::vector<PlacedItem>& placed,
-                     const std::vector<PlacedItem>& station_rows, ErrorState& errore) {
+                     const std::vector<PlacedItem>& station_rows, const TrainModelChoice* model,
+                     ErrorState& errore) {
   const Route route = ReadRoute(table, grid.cells());
-  const TrainModel train = DefaultTrainModel(route.cars);
-  for (const ShortWarning& w : FindShortWarnings(route, ResolveServiceBraking(route, train))) {
+  const TrainModelChoice assumed;
+  const TrainModelChoice& choice = model != nullptr ? *model : assumed;
+  const TrainModel train = TrainFor(choice, route.cars);
+  const ServiceBraking braking = ResolveServiceBraking(route, train);
+  for (const ShortWarning& w : FindShortWarnings(route, braking)) {
     const PlacedItem* row = RowOf(placed, w.slowdown->start_cell);
     if (row == nullptr) continue;
     Add(errore, WarningKind::kSlowdownWarningShort, *row,
         "the slowdown's warning stands " + Fixed(w.available_m, 0) +
             " m before its start, but braking from " + std::to_string(w.warning_speed_kmh) +
-            " to " + std::to_string(w.slowdown->speed_kmh) + " km/h with " +
-            std::to_string(route.braked_percentage) + " % braked mass takes " +
-            Fixed(std::ceil(w.braking_m), 0) + " m");
+            " to " + std::to_string(w.slowdown->speed_kmh) + " km/h " +
+            (braking.source == BrakingSource::kBrakedMass
+                 ? "with " + std::to_string(route.braked_percentage) + " % braked mass"
+                 : "at the train model's " + Fixed(braking.level_ms2, 2) + " m/s^2") +
+            " takes " + Fixed(std::ceil(w.braking_m), 0) + " m");
   }
   // One run a thread, kept: the language server and the preview check at every edit.
   thread_local Timetable tt;
   AnalyseTimetableInto(route, train, {}, &tt);
+  // The train as the message names it, in the messages' Windows-1252 (a file name is UTF-8).
+  const std::string words = choice.TrainWords();
+  const DecodedText words_1252 = ToWindows1252(words);
+  const std::string& who = words_1252.fault ? words : words_1252.bytes;
   for (const TimetableSection& s : tt.sections) {
     if (s.kept()) continue;
     const PlacedItem* row = RowOf(station_rows, s.to_slot);
@@ -70,11 +81,10 @@ void WarnAboutTheRun(const LineTable& table, const CellGrid& grid,
                           Fixed((s.to_m - s.from_m) / 1000.0, 2) + " km) is scheduled in " +
                           std::to_string(s.scheduled_s) + " s; ";
     if (std::isfinite(s.min_running_s)) {
-      message += "the assumed train needs at least " +
-                 Fixed(s.min_running_s + s.margin_s + s.dwell_s, 1) +
+      message += who + " needs at least " + Fixed(s.min_running_s + s.margin_s + s.dwell_s, 1) +
                  " s: " + Fixed(-s.slack_s(), 1) + " s short";
     } else {
-      message += "the assumed train cannot pass: it stops for good " + StallText(s);
+      message += who + " cannot pass: it stops for good " + StallText(s);
     }
     Add(errore, WarningKind::kTimetableTooTight, *row, message);
   }

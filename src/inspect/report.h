@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/train_model_file.h"
 #include "format/decode.h"
 #include "model/cell_grid.h"
 #include "model/line_table.h"
@@ -20,6 +21,8 @@ struct CompiledView {
   LineTable table;
   std::vector<TrackCell> cells;
   std::optional<DecodedPlan> plan;
+  // The train whose fastest run the page draws and names; nullptr: the assumed train.
+  const TrainModelChoice* train = nullptr;
 };
 
 // The whole page. Texts of the files are converted from Windows-1252 and escaped; the

@@ -8,6 +8,7 @@
 #include "analysis/route.h"
 #include "analysis/timetable.h"
 #include "analysis/train_model.h"
+#include "analysis/train_model_file.h"
 #include "inspect/report_facts.h"
 #include "inspect/svg.h"
 
@@ -109,7 +110,9 @@ constexpr const char* kStyle =
 
 std::string RenderRunCharts(const CompiledView& view) {
   const Route route = ReadRoute(view.table, view.cells);
-  const TrainModel train = DefaultTrainModel(route.cars);
+  const TrainModelChoice assumed;
+  const TrainModelChoice& model = view.train != nullptr ? *view.train : assumed;
+  const TrainModel train = TrainFor(model, route.cars);
   // One run a thread, kept: the preview draws the page again at every edit.
   thread_local Timetable tt;
   AnalyseTimetableInto(route, train, {}, &tt);
@@ -118,9 +121,15 @@ std::string RenderRunCharts(const CompiledView& view) {
     return s + "<p class=\"note\">No run drawn: " + EscapeHtml(tt.note) + ".</p></section>";
   }
   const Run& run = tt.run;
-  s += "<p class=\"note\">The fastest legal run of an assumed train (" +
-       std::to_string(route.cars) + " cars from the texts, " + Decimals(train.mass_t, 0) + " t, " +
-       Decimals(train.length_m, 0) + " m, the rest from the defaults of docs/running-times.md) from " +
+  // The train named: the assumed one with its cars, or the model file's.
+  const std::string who =
+      model.origin == TrainModelOrigin::kAssumed
+          ? "an assumed train (" + std::to_string(route.cars) + " cars from the texts, " +
+                Decimals(train.mass_t, 0) + " t, " + Decimals(train.length_m, 0) +
+                " m, the rest from the defaults of docs/running-times.md)"
+          : EscapeHtml(model.TrainWords()) + " (" + EscapeHtml(model.Where()) + ": " +
+                Decimals(train.mass_t, 0) + " t, " + Decimals(train.length_m, 0) + " m)";
+  s += "<p class=\"note\">The fastest legal run of " + who + " from " +
        EscapeHtml(tt.sections.front().from) + " to " + EscapeHtml(tt.sections.back().to) +
        ": minimum running time " + Decimals(tt.total_min_running_s, 1) + " s. " +
        "<code>percorso timetable</code> gives every section.</p>";

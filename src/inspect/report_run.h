@@ -1,6 +1,7 @@
 // The two charts of the fastest legal run under the report's profile: speed over
 // distance (the speed profile, the slowdowns and the run with its braking curves) and
-// time over distance (the run against the scheduled times), for the assumed train.
+// time over distance (the run against the scheduled times), for the train of the view
+// (its model file, or the assumed train).
 // Curves are drawn sampled, a few points per pixel column, so that the longest line's
 // page stays small.
 #ifndef PERCORSO_INSPECT_REPORT_RUN_H_

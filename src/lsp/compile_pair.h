@@ -27,6 +27,11 @@ struct PairTexts {
   // the text does not exist.
   std::optional<std::string_view> linea;
   std::optional<std::string_view> treno;
+  // The train model file beside the texts (NAME_NUMBER.train.json), as read from disk:
+  // its bytes, or nothing when it is not there or (`train_model_unreadable`) cannot be
+  // read. Without it the run's warnings are the assumed train's.
+  std::optional<std::string_view> train_model = std::nullopt;
+  bool train_model_unreadable = false;
 };
 
 struct PairOutcome {
@@ -35,7 +40,9 @@ struct PairOutcome {
 };
 
 // Compiles the pair in memory, with the plan and every warning. Nothing is read from or
-// written to disk. The findings name the texts by their file names.
+// written to disk. The findings name the texts by their file names. A train model file
+// that cannot be read or is refused is one error finding on the train text, saying why,
+// and the pair is compiled with the assumed train.
 PairOutcome CompilePair(const PairTexts& texts);
 
 }  // namespace percorso::lsp

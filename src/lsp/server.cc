@@ -506,6 +506,17 @@ void Server::Recheck(const Document& doc, std::vector<std::string>& out) {
   texts.numero_treno = partner->names.numero_treno;
   texts.linea = linea_is_doc ? std::optional<std::string_view>(doc.text) : partner_bytes;
   texts.treno = linea_is_doc ? partner_bytes : std::optional<std::string_view>(doc.text);
+  // The train model file beside the texts, read again at every compile.
+  const std::string dir = DirOf(*doc.path);
+  const std::string model_name =
+      TrainModelFileName(partner->names.nome_linea, partner->names.numero_treno);
+  const std::optional<std::string> model = disk_.read(PathJoin(dir, model_name));
+  if (model) {
+    texts.train_model = *model;
+  } else {
+    const std::vector<std::string> names = disk_.list(dir);
+    texts.train_model_unreadable = std::find(names.begin(), names.end(), model_name) != names.end();
+  }
   const PairOutcome outcome = CompilePair(texts);
 
   const ScannedText& doc_rows = RowsOf(doc);

@@ -245,6 +245,45 @@ TEST(LspDiagnosticsTest, BothOpenTextsAreCompiledTogether) {
   EXPECT_EQ(d[0]["code"], "1");
 }
 
+// The train model file beside the texts, read from disk at each compile: its train
+// runs the timetable warnings, and a refused file is an error on the train text.
+TEST(LspDiagnosticsTest, TheTrainModelFileBesideTheTextsIsReadAndItsFaultsShown) {
+  const std::string model = std::string(kDir) + "/Valdoro_Ostrano_55.train.json";
+  auto codes_and_messages = [](const json& d) {
+    std::string all;
+    for (const json& f : d)
+      all += f["code"].get<std::string>() + ": " + f["message"].get<std::string>() + "\n";
+    return all;
+  };
+  TestClient assumed;
+  assumed.Initialize();
+  assumed.Open(kTrenoUri, BuiltinTreno());
+  assumed.Open(kLineaUri, BuiltinLinea());
+  EXPECT_EQ(assumed.Diagnostics(kTrenoUri), json::array());
+
+  TestClient heavy(Files{{model, R"({"mass_t": 5000})"}});
+  heavy.Initialize();
+  heavy.Open(kTrenoUri, BuiltinTreno());
+  heavy.Open(kLineaUri, BuiltinLinea());
+  const std::string said = codes_and_messages(heavy.Diagnostics(kTrenoUri));
+  EXPECT_THAT(said, HasSubstr("timetable-too-tight: the section from"));
+  EXPECT_THAT(said, HasSubstr("the train of Valdoro_Ostrano_55.train.json"));
+  EXPECT_THAT(said, Not(HasSubstr("the assumed train")));
+
+  TestClient refused(Files{{model, R"({"mass_t": 5000, "colour": "red"})"}});
+  refused.Initialize();
+  refused.Open(kTrenoUri, BuiltinTreno());
+  refused.Open(kLineaUri, BuiltinLinea());
+  const json d = refused.Diagnostics(kTrenoUri);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d[0]["code"], "train-model");
+  EXPECT_EQ(d[0]["severity"], 1);
+  EXPECT_THAT(d[0]["message"].get<std::string>(),
+              HasSubstr("Valdoro_Ostrano_55.train.json: unknown key \"colour\""));
+  // The texts are still checked, with the assumed train.
+  EXPECT_THAT(codes_and_messages(d), Not(HasSubstr("timetable-too-tight")));
+}
+
 TEST(LspDiagnosticsTest, AnOpenTextStandsInForTheFileAndTheFileReturnsOnClose) {
   TestClient c(Files{{kLineaPath, BuiltinLinea()}});
   c.Initialize();

@@ -33,6 +33,9 @@ std::string LineFileName(const std::string& nome_linea, const std::string& numer
 std::string CellFileName(const std::string& nome_linea, const std::string& numero_treno) {
   return nome_linea + "_" + numero_treno + std::string(kCellFileSuffix);
 }
+std::string TrainModelFileName(const std::string& nome_linea, const std::string& numero_treno) {
+  return nome_linea + "_" + numero_treno + ".train.json";
+}
 std::string DocumentFileName(const std::string& nome_linea, const std::string& numero_treno,
                              const std::string& suffix) {
   return nome_linea + "_" + numero_treno + "_" + suffix;
@@ -184,6 +187,31 @@ std::vector<CompiledPair> FindCompiledPairs(const std::filesystem::path& dir,
     return a.linea != b.linea ? a.linea < b.linea : a.treno < b.treno;
   });
   return pairs;
+}
+
+std::optional<std::string> TextNewerThanCompiledFiles(const std::filesystem::path& dir,
+                                                      const CompiledPair& pair) {
+  using Time = std::filesystem::file_time_type;
+  // The time of last change of a regular file, or nothing when it is not one.
+  auto changed = [&](const std::string& name) -> std::optional<Time> {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(dir / name, ec)) return std::nullopt;
+    const Time t = std::filesystem::last_write_time(dir / name, ec);
+    if (ec) return std::nullopt;
+    return t;
+  };
+  std::optional<Time> oldest;
+  for (const std::string& name : {LineFileName(pair.linea, pair.treno),
+                                  CellFileName(pair.linea, pair.treno), PlanFileName(pair.linea)}) {
+    if (std::optional<Time> t = changed(name)) oldest = oldest ? std::min(*oldest, *t) : *t;
+  }
+  if (!oldest) return std::nullopt;
+  for (const std::string& name :
+       {LineaFileName(pair.linea), TrenoFileName(pair.linea, pair.treno)}) {
+    std::optional<Time> t = changed(name);
+    if (t && *t > *oldest) return name + " is newer than the compiled files";
+  }
+  return std::nullopt;
 }
 
 }  // namespace percorso

@@ -32,6 +32,9 @@ std::string LineFileName(const std::string& nome_linea,
                          const std::string& numero_treno);           // <linea>_<treno>.sim
 std::string CellFileName(const std::string& nome_linea,
                          const std::string& numero_treno);           // <linea>_<treno>.dat
+// The train model file beside the texts, the train that runs the route:
+// <linea>_<treno>.train.json.
+std::string TrainModelFileName(const std::string& nome_linea, const std::string& numero_treno);
 // The crew documents: <linea>_<treno>_note.txt, _rallentamenti.txt, _scheda_treno.txt.
 std::string DocumentFileName(const std::string& nome_linea, const std::string& numero_treno,
                              const std::string& suffix);
@@ -96,6 +99,15 @@ struct CompiledPair {
 std::vector<CompiledPair> FindCompiledPairs(const std::filesystem::path& dir,
                                             const std::optional<std::string>& linea,
                                             const std::optional<std::string>& treno);
+
+// Whether the texts of the compiled scenario `pair` in `dir` were changed after it was
+// compiled: the first of NAME_linea.txt and NAME_NUMBER-.txt whose time of last change
+// is later than that of the oldest of its compiled files (NAME_NUMBER.sim,
+// NAME_NUMBER.dat and, when there, NAME_linea.dat), as "NAME_linea.txt is newer than
+// the compiled files"; nothing when neither is (or neither is there). `report` and
+// `timetable` then compile the texts in memory rather than show the old files.
+std::optional<std::string> TextNewerThanCompiledFiles(const std::filesystem::path& dir,
+                                                      const CompiledPair& pair);
 
 }  // namespace percorso
 

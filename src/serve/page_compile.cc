@@ -66,6 +66,7 @@ PageBuild CompilePage(const PageInput& input) {
   request.treno = input.treno_text;
   request.plan = PlanChoice::kWithPlan;
   request.scenario_name = input.scenario_name;
+  request.train = input.train;
   const PairResult result = CompileTextPair(std::move(request));
 
   PageBuild build;
@@ -87,6 +88,7 @@ PageBuild CompilePage(const PageInput& input) {
   }
 
   CompiledView view;
+  view.train = &input.train;
   std::string why;
   if (!Decode(compiled, &view, &why)) {
     PageDiagnostic p;

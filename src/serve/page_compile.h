@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/train_model_file.h"
 #include "compiler/front_end.h"
 
 namespace percorso {
@@ -20,6 +21,7 @@ struct PageInput {
   AuthorText linea_text;       // NAME_linea.txt, shown as the page names it
   AuthorText treno_text;       // NAME_NUMBER-.txt
   std::string scenario_name;   // names errors that have no row (the cell file, as shown)
+  TrainModelChoice train = {};  // the train of the run's warnings and of the fastest run
 };
 
 enum class Severity { kError, kWarning };

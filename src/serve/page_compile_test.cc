@@ -49,6 +49,33 @@ TEST(PageCompileTest, BuiltinPairDrawsWholeWithoutDiagnostics) {
   }
 }
 
+// The train model file chosen for the preview runs the warnings and the drawn run, and
+// the page names it where it names the assumed train otherwise.
+TEST(PageCompileTest, TheTrainOfAModelFileIsRunAndNamed) {
+  PageInput in = BuiltinInput();
+  const PageBuild assumed = CompilePage(in);
+  ASSERT_TRUE(assumed.drawing.has_value());
+  EXPECT_NE(assumed.drawing->find("The fastest legal run of an assumed train (12 cars"),
+            std::string::npos);
+
+  TrainModelLoad heavy =
+      CheckTrainModelText(TrainModelOrigin::kBesideTexts, "routes/Valdoro_Ostrano_55.train.json",
+                          "Valdoro_Ostrano_55.train.json", R"({"mass_t": 5000})");
+  ASSERT_FALSE(heavy.error);
+  in.train = heavy.choice;
+  const PageBuild b = CompilePage(in);
+  ASSERT_TRUE(b.drawing.has_value());
+  EXPECT_NE(b.drawing->find("The fastest legal run of the train of Valdoro_Ostrano_55.train.json "
+                            "(the file routes/Valdoro_Ostrano_55.train.json: 5000 t"),
+            std::string::npos);
+  const auto tight =
+      std::find_if(b.diagnostics.begin(), b.diagnostics.end(),
+                   [](const PageDiagnostic& d) { return d.code == "timetable-too-tight"; });
+  ASSERT_NE(tight, b.diagnostics.end());
+  EXPECT_NE(tight->message.find("the train of Valdoro_Ostrano_55.train.json"), std::string::npos)
+      << tight->message;
+}
+
 TEST(PageCompileTest, BrokenRowIsPlacedAndStopsTheDrawing) {
   PageInput in = BuiltinInput();
   // A station must stand on a multiple of 50 m.

@@ -68,6 +68,7 @@ PageState::Outcome PageState::Recompile() {
   input.linea_text = ReadAuthorText(files_.dir, linea_file());
   input.treno_text = ReadAuthorText(files_.dir, treno_file());
   input.scenario_name = ShownPath(files_.dir, CellFileName(files_.linea, files_.treno));
+  input.train = files_.train;
   PageBuild build;
   try {
     build = CompilePage(input);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "analysis/train_model_file.h"
 #include "serve/live_page.h"
 
 namespace percorso {
@@ -16,6 +17,7 @@ struct PairFiles {
   std::filesystem::path dir;
   std::string linea;  // NAME: the texts are NAME_linea.txt and NAME_NUMBER-.txt
   std::string treno;  // NUMBER
+  TrainModelChoice train = {};  // the train of the page's fastest run
 };
 
 class PageState {
