@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "analysis/braking.h"
 #include "analysis/route.h"
 #include "analysis/timetable.h"
 #include "analysis/train_model.h"
@@ -106,6 +107,32 @@ constexpr const char* kStyle =
     ".schedule-line{fill:none;stroke:#15803d;stroke-width:1.4;stroke-dasharray:5 3}"
     ".schedule-mark{fill:#15803d}.schedule-mark.tight{fill:#b91c1c}</style>";
 
+// "no stop between" or "2 stops between (dwells 60 s, 30 s)".
+std::string StopsWords(const Timetable& tt) {
+  if (tt.stop_at.empty()) return "no stop between";
+  std::string s = std::to_string(tt.stop_at.size()) + (tt.stop_at.size() == 1 ? " stop" : " stops") +
+                  " between (dwell" + (tt.stop_at.size() == 1 ? " " : "s ");
+  for (size_t i = 0; i < tt.stop_dwell.size(); ++i)
+    s += (i ? ", " : "") + Decimals(tt.stop_dwell[i], 0) + " s";
+  return s + ")";
+}
+
+// The run's time at each metre with the dwells of the stops before it: the clock the
+// scheduled times are set against.
+const std::vector<double>& TimesWithDwells(const Timetable& tt) {
+  if (tt.stop_at.empty()) return tt.run.time_s;
+  thread_local std::vector<double> times;
+  times = tt.run.time_s;
+  double dwells = 0;
+  size_t next = 0;
+  for (size_t i = 0; i < times.size(); ++i) {
+    const int32_t m = tt.run.from_m + static_cast<int32_t>(i);
+    while (next < tt.stop_at.size() && tt.stop_at[next] < m) dwells += tt.stop_dwell[next++];
+    times[i] += dwells;
+  }
+  return times;
+}
+
 }  // namespace
 
 std::string RenderRunCharts(const CompiledView& view) {
@@ -131,7 +158,8 @@ std::string RenderRunCharts(const CompiledView& view) {
                 Decimals(train.mass_t, 0) + " t, " + Decimals(train.length_m, 0) + " m)";
   s += "<p class=\"note\">The fastest legal run of " + who + " from " +
        EscapeHtml(tt.sections.front().from) + " to " + EscapeHtml(tt.sections.back().to) +
-       ": minimum running time " + Decimals(tt.total_min_running_s, 1) + " s. " +
+       ": minimum running time " + Decimals(tt.total_min_running_s, 1) + " s, " + StopsWords(tt) +
+       "; braking " + EscapeHtml(DescribeServiceBraking(tt.braking)) + ". " +
        "<code>percorso timetable</code> gives every section.</p>";
   s += kStyle;
 
@@ -168,7 +196,8 @@ std::string RenderRunCharts(const CompiledView& view) {
   for (const TimetableSection& sec : tt.sections) {
     tmax += sec.scheduled_s;
   }
-  const double end_time = run.time_s.back();
+  const std::vector<double>& clock = TimesWithDwells(tt);
+  const double end_time = clock.back();
   if (std::isfinite(end_time)) tmax = std::max(tmax, end_time);
   const double minutes = std::max(1.0, std::ceil(tmax / kSecondsPerMinute));
   Axes ta{static_cast<double>(run.from_m), static_cast<double>(run.to_m), minutes};
@@ -195,7 +224,7 @@ std::string RenderRunCharts(const CompiledView& view) {
   }
   s += "<path class=\"schedule-line\" d=\"" + sched + "\"/>";
   s += "<path class=\"run-line\" d=\"" +
-       SampledPath(ta, run.time_s, run.from_m, 1 / kSecondsPerMinute, true) + "\"/>";
+       SampledPath(ta, clock, run.from_m, 1 / kSecondsPerMinute, true) + "\"/>";
   s += marks + "</svg></div></section>";
   return s;
 }
