@@ -148,8 +148,12 @@ std::vector<double> SpeedProfile(const Route& route, double length_m, int32_t fr
 void SpeedProfileInto(const Route& route, double length_m, int32_t from_m, int32_t to_m,
                       std::vector<double>* out) {
   std::vector<double>& profile = *out;
-  profile.assign(static_cast<size_t>(to_m - from_m + 1), 0.0);
-  if (route.cells <= 0) return;
+  // Every element is written below; only a route without cells is all 0.
+  profile.resize(static_cast<size_t>(to_m - from_m + 1));
+  if (route.cells <= 0) {
+    std::fill(profile.begin(), profile.end(), 0.0);
+    return;
+  }
   // The limit of each cell, lowered by the slowdowns: their ends stand on cell starts.
   std::vector<int32_t> raw(route.limit_kmh);
   for (const RouteSlowdown& s : route.slowdowns) {
@@ -215,8 +219,12 @@ void ComputeRunInto(const Route& route, const TrainModel& train, int32_t from_m,
       cap[i] = std::min(cap[i], std::sqrt(cap[i + 1] * cap[i + 1] + two_b));
     }
   }
-  for (size_t i = 0; i < last; ++i) {
-    if (!BrakingAtFloor(level, train.gradient_braking ? grade[i] : 0)) continue;
+  // Only a fall steep enough to bring the braking down to its floor is looked for.
+  const bool can_reach_floor =
+      train.gradient_braking && !route.gradient.empty() &&
+      BrakingAtFloor(level, *std::min_element(route.gradient.begin(), route.gradient.end()));
+  for (size_t i = 0; can_reach_floor && i < last; ++i) {
+    if (!BrakingAtFloor(level, grade[i])) continue;
     const int32_t m = from_m + static_cast<int32_t>(i);
     if (!run.weak_braking.empty() && run.weak_braking.back().to_m == m) {
       run.weak_braking.back().to_m = m + 1;
@@ -230,7 +238,8 @@ void ComputeRunInto(const Route& route, const TrainModel& train, int32_t from_m,
   const Dynamics dyn(train);
   const int steps = std::max(settings.substeps, 1);
   const double h = 1.0 / steps;
-  run.time_s.assign(n, 0.0);
+  run.time_s.resize(n);  // every element after the first is written below
+  run.time_s[0] = 0;
   double v0 = 0;  // the run at metre i (cap[i] is overwritten with it as we go)
   cap[0] = 0;
   // Cruising repeats one speed: its surplus of effort is kept, and each metre's gradient
