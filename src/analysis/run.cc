@@ -168,15 +168,29 @@ void SpeedProfileInto(const Route& route, double length_m, int32_t from_m, int32
   std::vector<int32_t> window;  // cells whose limits rise from `head` to the back
   size_t head = 0;
   int32_t next = CellOf(route, std::max<int64_t>(0, int64_t{from_m} - tail));  // to enter
-  for (int32_t m = from_m; m <= to_m; ++m) {
+  // The window moves only where the head or the tail enters a new cell: between those
+  // metres the limit is one value.
+  const int64_t last_cell = route.cells - 1;
+  auto next_change = [&](int64_t at) {  // the first metre after `at` whose cells differ
+    const int64_t h = std::min<int64_t>(at / Route::kMetresPerCell, last_cell);
+    const int64_t t = std::min<int64_t>(std::max<int64_t>(at - tail, 0) / Route::kMetresPerCell, last_cell);
+    int64_t change = std::numeric_limits<int64_t>::max();
+    if (h < last_cell) change = (h + 1) * Route::kMetresPerCell;
+    if (t < last_cell) change = std::min(change, (t + 1) * Route::kMetresPerCell + tail);
+    return change;
+  };
+  for (int64_t m = from_m; m <= to_m;) {
     const int32_t last = CellOf(route, m);
     for (; next <= last; ++next) {
       while (window.size() > head && raw[window.back()] >= raw[next]) window.pop_back();
       window.push_back(next);
     }
-    const int32_t first = CellOf(route, std::max<int64_t>(0, int64_t{m} - tail));
+    const int32_t first = CellOf(route, std::max<int64_t>(0, m - tail));
     while (window[head] < first) ++head;
-    profile[m - from_m] = raw[window[head]] * kKmhToMs;
+    const int64_t end = std::min<int64_t>(next_change(m), int64_t{to_m} + 1);
+    std::fill(profile.begin() + (m - from_m), profile.begin() + (end - from_m),
+              raw[window[head]] * kKmhToMs);
+    m = end;
   }
 }
 

@@ -227,6 +227,41 @@ TEST(RunningTime, TheGradientIsTheMeanUnderTheTrain) {
   EXPECT_NEAR(run.gradient[2299], 20, 1e-9);    // all of it
 }
 
+// The profile, filled a stretch at a time, against the lowest limit under the train taken
+// metre by metre, on random lines, slowdowns and train lengths.
+TEST(RunningTime, ProfileIsTheLowestLimitUnderTheTrainAtEveryMetre) {
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 40; ++round) {
+    Route r;
+    r.cells = 20 + static_cast<int32_t>(next(200));
+    for (int32_t c = 0; c < r.cells; ++c) r.limit_kmh.push_back(5 * static_cast<int32_t>(next(40)));
+    r.gradient.assign(static_cast<size_t>(r.cells), 0);
+    for (int k = 0; k < 3; ++k) {
+      const int32_t a = 50 * static_cast<int32_t>(next(static_cast<uint32_t>(r.cells)));
+      r.slowdowns.push_back({a, a + 50 * static_cast<int32_t>(next(20)), -1, 5 * static_cast<int32_t>(next(20)), 0});
+    }
+    const double length = next(2) ? 0.0 : next(900) + 0.37;
+    const int32_t from = static_cast<int32_t>(next(static_cast<uint32_t>(r.metres())));
+    const int32_t to = from + 1 + static_cast<int32_t>(next(static_cast<uint32_t>(r.metres() + 200 - from)));
+    std::vector<int32_t> raw = r.limit_kmh;
+    for (const RouteSlowdown& sd : r.slowdowns)
+      for (int32_t c = sd.start_m / 50; c < std::min(sd.end_m / 50, r.cells); ++c) raw[c] = std::min(raw[c], sd.speed_kmh);
+    const std::vector<double> p = SpeedProfile(r, length, from, to);
+    const int32_t tail = static_cast<int32_t>(std::ceil(length));
+    for (int32_t m = from; m <= to; ++m) {
+      const int32_t first = std::min(std::max(m - tail, 0) / 50, r.cells - 1);
+      const int32_t last = std::min(m / 50, r.cells - 1);
+      int32_t lowest = raw[first];
+      for (int32_t c = first; c <= last; ++c) lowest = std::min(lowest, raw[c]);
+      ASSERT_EQ(p[m - from], lowest * (1.0 / 3.6)) << "round " << round << " metre " << m;
+    }
+  }
+}
+
 TEST(RunningTime, LimitHoldsUntilTheTailHasLeftIt) {
   Route r = StraightRoute(120, 0, 0, 10000);
   for (int c = 40; c < 50; ++c) r.limit_kmh[c] = 60;  // 2000 .. 2500 m
