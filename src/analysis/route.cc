@@ -59,7 +59,8 @@ Route ReadRoute(const LineTable& table, std::span<const TrackCell> cells) {
       // stands for the end, where the track stops.
       const int64_t cell = int64_t{r.fine} / Route::kMetresPerCell - 1;
       const int64_t at = std::max<int64_t>(cell, 0) * Route::kMetresPerCell;
-      s.stop_m = static_cast<int32_t>(std::min<int64_t>(at, std::max(route.line_length_m, 0)));
+      const int32_t end = route.line_length_m > 0 ? route.line_length_m : route.metres();
+      s.stop_m = static_cast<int32_t>(std::min<int64_t>(at, end));
     }
     route.stations.push_back(std::move(s));
   }

@@ -99,8 +99,8 @@ void RecompileOnChange(const PairFiles& pair, TextWatcher& watcher, PageState& s
 int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) {
   PairFiles pair;
   if (!ResolvePair(options, &pair, err)) return kExitUsage;
-  // The train of the page's fastest run, read once: a broken file stops the preview
-  // before it starts.
+  // The train of the page's fastest run: a broken file stops the preview before it starts;
+  // later each compile reads it again.
   TrainModelLoad model =
       LoadTrainModelChoice(pair.dir, pair.linea, pair.treno, options.train_model);
   if (model.error) {
@@ -108,6 +108,7 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
     return model.error->fault == TrainModelFault::kRefused ? kExitUsage : kExitStopped;
   }
   pair.train = std::move(model.choice);
+  pair.train_model_given = options.train_model;
   if (options.port < 0 || options.port > 65535) {
     err << "percorso serve: --port must be from 0 to 65535\n";
     return kExitUsage;
@@ -117,7 +118,11 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) 
 
   PageState state(pair);
   TextWatcher watcher;
-  if (auto why = watcher.Open(pair.dir, {state.linea_file(), state.treno_file()})) {
+  // The train model file beside the texts is watched with them, unless --train-model names
+  // one of its own.
+  std::vector<std::string> watched = {state.linea_file(), state.treno_file()};
+  if (!options.train_model) watched.push_back(state.train_model_file());
+  if (auto why = watcher.Open(pair.dir, watched)) {
     err << "percorso serve: " << *why << "\n";
     return kExitStopped;
   }

@@ -173,7 +173,7 @@ std::vector<Fact> FromLanguageServer(const TempDir& dir, const Pair& p,
 }
 
 std::vector<Fact> FromPage(const TempDir& dir, const Pair& p, const std::set<std::string>& unplaced) {
-  PageState state(PairFiles{dir.path(), p.linea, p.treno});
+  PageState state(PairFiles{dir.path(), p.linea, p.treno, {}, {}});
   const std::string page = state.Recompile().page->document;
   static const std::regex item(
       "<li class=\"diagnostic (error|warning)\"[^>]*><span class=\"where\">([^<]*)</span>: "

@@ -97,6 +97,27 @@ TEST(PageCompileTest, BrokenRowIsPlacedAndStopsTheDrawing) {
 }
 
 // Rounding warnings on the first speed limits, then an error on a later station: the page
+// The preview reads the train model file beside the texts again at every compile: saved
+// later, it runs the page; broken, the last good one is kept and the terminal line says
+// why.
+TEST(PageCompileTest, TheTrainModelFileIsReadAgainAtEveryCompile) {
+  TempDir dir;
+  dir.Write("Valdoro_Ostrano_linea.txt", RenderText(LineaRows()));
+  dir.Write("Valdoro_Ostrano_55-.txt", RenderText(TrenoRows()));
+  PageState state(PairFiles{dir.path(), "Valdoro_Ostrano", "55", {}, {}});
+  const PageState::Outcome assumed = state.Recompile();
+  EXPECT_NE(assumed.page->document.find("an assumed train"), std::string::npos);
+  dir.Write("Valdoro_Ostrano_55.train.json", R"({"mass_t": 5000})");
+  const PageState::Outcome heavy = state.Recompile();
+  EXPECT_NE(heavy.page->document.find("Valdoro_Ostrano_55.train.json"), std::string::npos);
+  EXPECT_NE(heavy.page->document.find("5000 t"), std::string::npos);
+  dir.Write("Valdoro_Ostrano_55.train.json", R"({"mass_t": "heavy"})");
+  const PageState::Outcome broken = state.Recompile();
+  EXPECT_NE(broken.log_line.find("train model not read"), std::string::npos) << broken.log_line;
+  EXPECT_NE(broken.log_line.find("\"mass_t\""), std::string::npos) << broken.log_line;
+  EXPECT_NE(broken.page->document.find("5000 t"), std::string::npos);
+}
+
 // lists the error first, and the terminal line names it, not the first warning.
 TEST(PageCompileTest, ErrorsComeBeforeWarningsOnThePageAndInTheTerminalLine) {
   std::string treno = RenderText(TrenoRows());
@@ -109,7 +130,7 @@ TEST(PageCompileTest, ErrorsComeBeforeWarningsOnThePageAndInTheTerminalLine) {
   TempDir dir;
   dir.Write("Valdoro_Ostrano_linea.txt", RenderText(LineaRows()));
   dir.Write("Valdoro_Ostrano_55-.txt", treno);
-  PageState state(PairFiles{dir.path(), "Valdoro_Ostrano", "55"});
+  PageState state(PairFiles{dir.path(), "Valdoro_Ostrano", "55", {}, {}});
   const PageState::Outcome outcome = state.Recompile();
 
   PageInput in = BuiltinInput();

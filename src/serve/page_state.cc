@@ -59,6 +59,9 @@ PageState::PageState(PairFiles files)
 
 std::string PageState::linea_file() const { return LineaFileName(files_.linea); }
 std::string PageState::treno_file() const { return TrenoFileName(files_.linea, files_.treno); }
+std::string PageState::train_model_file() const {
+  return TrainModelFileName(files_.linea, files_.treno);
+}
 
 PageState::Outcome PageState::Recompile() {
   const auto start = std::chrono::steady_clock::now();
@@ -68,6 +71,16 @@ PageState::Outcome PageState::Recompile() {
   input.linea_text = ReadAuthorText(files_.dir, linea_file());
   input.treno_text = ReadAuthorText(files_.dir, treno_file());
   input.scenario_name = ShownPath(files_.dir, CellFileName(files_.linea, files_.treno));
+  // The train model is read again, as the texts are: a file saved, added or removed
+  // beside them changes the run; a broken one keeps the last good model and says why.
+  std::string train_fault;
+  TrainModelLoad model =
+      LoadTrainModelChoice(files_.dir, files_.linea, files_.treno, files_.train_model_given);
+  if (model.error) {
+    train_fault = model.error->message;
+  } else {
+    files_.train = std::move(model.choice);
+  }
   input.train = files_.train;
   PageBuild build;
   try {
@@ -88,6 +101,8 @@ PageState::Outcome PageState::Recompile() {
   char took[32];
   std::snprintf(took, sizeof took, "%.1f ms", ms);
   outcome.log_line = clock + " compiled in " + took + ": " + result;
+  if (!train_fault.empty())
+    outcome.log_line += "; train model not read (" + train_fault + "): the last one read is kept";
   return outcome;
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/train_model_file.h"
@@ -18,6 +19,9 @@ struct PairFiles {
   std::string linea;  // NAME: the texts are NAME_linea.txt and NAME_NUMBER-.txt
   std::string treno;  // NUMBER
   TrainModelChoice train = {};  // the train of the page's fastest run
+  // --train-model FILE; without it the model is NAME_NUMBER.train.json beside the texts,
+  // read again at every compile.
+  std::optional<std::filesystem::path> train_model_given;
 };
 
 class PageState {
@@ -34,6 +38,8 @@ class PageState {
   // The names of the two texts in the directory.
   std::string linea_file() const;
   std::string treno_file() const;
+  // The name of the train model file beside the texts.
+  std::string train_model_file() const;
 
  private:
   PairFiles files_;
